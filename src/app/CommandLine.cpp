@@ -1,0 +1,79 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace cubeisles {
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+}  // namespace
+
+CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
+    CommandLine c;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                c.Error = "missing value after " + a;
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") c.Headless = true;
+        else if (a == "--demo") c.Demo = true;
+        else if (a == "--autoplay") c.Autoplay = true;
+        else if (a == "--debug-log") c.DebugLog = true;
+        else if (a == "--help" || a == "-h") c.ShowHelp = true;
+        else if (a == "--events") value(c.EventsFile);
+        else if (a == "--data-dir") value(c.DataDir);
+        else if (a == "--settings") value(c.SettingsFile);
+        else if (a == "--screenshot") value(c.ScreenshotFile);
+        else if (a == "--content") value(c.ContentDir);
+        else if (a == "--frames") {
+            if (value(v) && (!ParseNumber(v, c.Frames) || c.Frames < 0)) c.Error = "--frames needs a count, got " + v;
+        } else if (a == "--seed") {
+            std::uint64_t s = 0;
+            if (value(v)) {
+                if (ParseNumber(v, s)) c.Seed = s;
+                else c.Error = "--seed needs a number, got " + v;
+            }
+        } else if (a == "--size") {
+            // WIDTHxHEIGHT
+            if (value(v)) {
+                auto x = v.find('x');
+                if (x == std::string::npos || !ParseNumber(v.substr(0, x), c.Width) ||
+                    !ParseNumber(v.substr(x + 1), c.Height) || c.Width < 64 || c.Height < 64)
+                    c.Error = "--size needs WIDTHxHEIGHT, got " + v;
+            }
+        } else {
+            c.Error = "unknown option " + a;
+        }
+        if (!c.Error.empty()) break;
+    }
+    if (c.Headless && c.Frames < 0) c.Frames = 600;
+    return c;
+}
+
+const char* CommandLine::HelpText() {
+    return "usage: cubeisles [options]\n"
+           "  --headless          no window; simulated clock (1/60 s per frame)\n"
+           "  --frames N          run N frames, then quit (headless default 600)\n"
+           "  --demo              the engine demonstration scene\n"
+           "  --autoplay          a built-in player aims and fires\n"
+           "  --events FILE       write every game event as one JSON object per line\n"
+           "  --data-dir DIR      where the player's saved data lives\n"
+           "  --settings FILE     settings file (default content/settings.json)\n"
+           "  --content DIR       authored content folder\n"
+           "  --screenshot FILE   write a PNG of the last frame\n"
+           "  --size WxH          window size (default 540x960)\n"
+           "  --seed N            seed for the economy draws and the stand-in SDKs\n"
+           "  --debug-log         turn debug logging on\n"
+           "  --help              this text\n";
+}
+
+}  // namespace cubeisles
