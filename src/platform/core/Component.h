@@ -152,8 +152,9 @@ HookMask HooksOf() {
 }
 
 /// Declares the concrete type name of a component: put it in the class body.
-#define CUBEISLES_COMPONENT(Type) \
-public:                           \
+#define CUBEISLES_COMPONENT(Type)                               \
+public:                                                         \
+    static constexpr const char* StaticTypeName() { return #Type; } \
     const char* TypeName() const override { return #Type; }
 
 }  // namespace cubeisles

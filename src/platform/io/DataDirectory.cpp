@@ -1,0 +1,64 @@
+#include "platform/io/DataDirectory.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/core/PlatformLog.h"
+
+namespace cubeisles {
+namespace {
+constexpr const char* kAppFolder = "cubeisles";
+
+std::optional<std::filesystem::path>& OverrideSlot() {
+    static std::optional<std::filesystem::path> slot;
+    return slot;
+}
+
+std::filesystem::path HomeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
+    // No usable $HOME (a service account, a stripped environment): ask the password database.
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
+    // Last resort: somewhere writable rather than the current directory, which may be anything.
+    return std::filesystem::temp_directory_path();
+}
+}  // namespace
+
+std::filesystem::path DataDirectory::Path() {
+    if (OverrideSlot()) return *OverrideSlot();
+    // The XDG rules say a relative $XDG_DATA_HOME is invalid and must be ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return std::filesystem::path(xdg) / kAppFolder;
+    return HomeDirectory() / ".local" / "share" / kAppFolder;
+}
+
+void DataDirectory::SetOverride(std::filesystem::path directory) { OverrideSlot() = std::move(directory); }
+
+void DataDirectory::ClearOverride() { OverrideSlot().reset(); }
+
+std::optional<std::filesystem::path> DataDirectory::Override() { return OverrideSlot(); }
+
+bool DataDirectory::Ensure() {
+    const auto dir = Path();
+    std::error_code error;
+    if (std::filesystem::is_directory(dir, error)) return true;
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+        PlatformLog::Write(LogKind::Error,
+                           "Cannot create the data directory " + dir.string() + ": " + error.message());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace cubeisles

@@ -1,0 +1,26 @@
+#pragma once
+// Where the program keeps the player's data (the preference store): the directory given on the command
+// line, or the XDG data directory of the user. Resolved on every call, so a test or `--data-dir` that sets
+// the override takes effect for everything opened afterwards.
+
+#include <filesystem>
+#include <optional>
+
+namespace cubeisles {
+
+class DataDirectory {
+public:
+    /// The data directory: the override when set, else $XDG_DATA_HOME/cubeisles when that is an absolute
+    /// path, else ~/.local/share/cubeisles. Not created by this call.
+    static std::filesystem::path Path();
+    /// Uses `directory` instead of the XDG location (the `--data-dir` option; tests use a temporary one).
+    static void SetOverride(std::filesystem::path directory);
+    /// Back to the XDG location.
+    static void ClearOverride();
+    /// The override, if one is set.
+    static std::optional<std::filesystem::path> Override();
+    /// Creates the data directory (and its parents) when missing; false when that is impossible.
+    static bool Ensure();
+};
+
+}  // namespace cubeisles

@@ -1,0 +1,43 @@
+#pragma once
+// Per-component logger of the framework: a name, a threshold, and one process-wide switch. A line reads
+// "[Component] [Prefix]: text"; debug lines carry "[DEBUG] " in front. With the switch off nothing is
+// written at all, so release builds pay for nothing but the check.
+
+#include <string>
+#include <string_view>
+
+#include "runtime/DebugLevels.h"
+
+namespace cubeisles {
+
+class QorLog {
+public:
+    /// Process-wide switch; off by default, turned on by a build or the command line.
+    static inline bool IsDebugModeOn = false;
+
+    QorLog(std::string componentName, DebugLevels debugLevel);
+
+    void Debug(std::string_view log, std::string_view prefix = {}) const;
+    void Info(std::string_view log, std::string_view prefix = {}) const;
+    void Warning(std::string_view log, std::string_view prefix = {}) const;
+    void Exception(std::string_view log, std::string_view prefix = {}) const;
+    void Error(std::string_view log, std::string_view prefix = {}) const;
+    void Special(std::string_view log, std::string_view prefix = {}) const;
+
+    /// "[name] ", or empty when the name is empty.
+    std::string ComponentName() const;
+    void SetComponentName(std::string name) { _componentName = std::move(name); }
+
+    /// The line as it would be written (without the "[DEBUG] " mark).
+    std::string Compose(std::string_view log, std::string_view prefix) const;
+    /// Booleans print the way the framework always printed them.
+    static const char* Bool(bool value) { return value ? "True" : "False"; }
+
+    DebugLevels DebugLevel;
+
+private:
+    void Write(DebugLevels level, std::string_view log, std::string_view prefix) const;
+    std::string _componentName;
+};
+
+}  // namespace cubeisles
