@@ -43,26 +43,27 @@ const JsonValue::Object& JsonValue::Members() const {
 }
 
 const JsonValue* JsonValue::Find(std::string_view key) const {
-    for (const auto& member : Members())
-        if (member.Key == key) return &member.Value;
+    const auto& members = Members();
+    for (auto it = members.rbegin(); it != members.rend(); ++it)
+        if (it->Key == key) return &it->Value;
     return nullptr;
 }
 
 JsonValue* JsonValue::Find(std::string_view key) {
-    if (auto* members = std::get_if<Object>(&_value))
-        for (auto& member : *members)
-            if (member.Key == key) return &member.Value;
-    return nullptr;
+    return const_cast<JsonValue*>(static_cast<const JsonValue&>(*this).Find(key));
 }
 
 JsonValue& JsonValue::Set(std::string key, JsonValue value) {
+    if (JsonValue* existing = IsObject() ? Find(key) : nullptr) {
+        *existing = std::move(value);
+        return *existing;
+    }
+    return AppendMember(std::move(key), std::move(value));
+}
+
+JsonValue& JsonValue::AppendMember(std::string key, JsonValue value) {
     if (!IsObject()) _value = Object{};
     auto& members = std::get<Object>(_value);
-    for (auto& member : members)
-        if (member.Key == key) {
-            member.Value = std::move(value);
-            return member.Value;
-        }
     members.push_back(JsonMember{std::move(key), std::move(value)});
     return members.back().Value;
 }

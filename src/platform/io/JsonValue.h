@@ -55,13 +55,16 @@ public:
     const Array& Items() const;
     /// Members of an object, in order; empty for any other kind.
     const Object& Members() const;
-    /// The member named `key` of an object, or none.
+    /// The member named `key` of an object, or none. When text repeated a key, the later member counts.
     const JsonValue* Find(std::string_view key) const;
     JsonValue* Find(std::string_view key);
 
     /// Sets a member of an object (replacing one of the same name in place); a non-object becomes an
     /// empty object first.
     JsonValue& Set(std::string key, JsonValue value);
+    /// Appends a member to an object without looking for one of the same name (the reader's fast path);
+    /// a non-object becomes an empty object first.
+    JsonValue& AppendMember(std::string key, JsonValue value);
     /// Appends to an array; a non-array becomes an empty array first.
     JsonValue& Push(JsonValue value);
     /// Elements of an array or members of an object; 0 otherwise.
