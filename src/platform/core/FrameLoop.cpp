@@ -40,6 +40,8 @@ void FrameLoop::RunFrame(float realDelta) {
     NetworkStage.Raise();
     scene.RunDestroyQueue();
     DrawStage.Raise();
+    UiDrawStage.Raise();
+    PresentStage.Raise();
     FrameEnded.Raise();
 }
 

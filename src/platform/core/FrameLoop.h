@@ -2,7 +2,7 @@
 // The frame loop. Every frame, in this order: pending first-frame hooks; the fixed physics steps the
 // accumulated game time calls for (per-step hooks, the physics step, trigger and contact callbacks);
 // input; per-frame hooks; routines; tweens; network completions; destruction of objects marked during
-// the frame; drawing. Headless and desktop runs differ only in where the real delta comes from.
+// the frame; drawing of the world, then of the UI; presenting the frame. Headless and desktop runs differ only in where the real delta comes from.
 
 #include <functional>
 
@@ -50,6 +50,10 @@ public:
     Event<> TweenStage;
     Event<> NetworkStage;
     Event<> DrawStage;
+    /// Screen-space drawing (UI canvases) over the world, after DrawStage.
+    Event<> UiDrawStage;
+    /// Shows the finished frame (buffer swap, screenshots), after all drawing.
+    Event<> PresentStage;
     /// After everything else in the frame.
     Event<> FrameEnded;
 
