@@ -42,11 +42,17 @@ std::filesystem::path DataDirectory::Path() {
     return HomeDirectory() / ".local" / "share" / kAppFolder;
 }
 
-void DataDirectory::SetOverride(std::filesystem::path directory) { OverrideSlot() = std::move(directory); }
+void DataDirectory::SetOverride(std::filesystem::path directory) {
+    OverrideSlot() = std::move(directory);
+}
 
-void DataDirectory::ClearOverride() { OverrideSlot().reset(); }
+void DataDirectory::ClearOverride() {
+    OverrideSlot().reset();
+}
 
-std::optional<std::filesystem::path> DataDirectory::Override() { return OverrideSlot(); }
+std::optional<std::filesystem::path> DataDirectory::Override() {
+    return OverrideSlot();
+}
 
 bool DataDirectory::Ensure() {
     const auto dir = Path();

@@ -45,7 +45,9 @@ constexpr Civil CivilFromDays(std::int64_t z) {
     return Civil{static_cast<int>(y + (m <= 2)), m, d};
 }
 
-Civil CivilOf(std::int64_t ticks) { return CivilFromDays(ticks / DateTime::TicksPerDay - kEpochDays); }
+Civil CivilOf(std::int64_t ticks) {
+    return CivilFromDays(ticks / DateTime::TicksPerDay - kEpochDays);
+}
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
@@ -69,7 +71,9 @@ std::int64_t LocalOffsetAtLocal(std::int64_t localTicks) {
     return offset;
 }
 
-bool InRange(std::int64_t ticks) { return ticks >= DateTime::MinTicks && ticks <= DateTime::MaxTicks; }
+bool InRange(std::int64_t ticks) {
+    return ticks >= DateTime::MinTicks && ticks <= DateTime::MaxTicks;
+}
 
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
     std::int64_t r;
@@ -86,8 +90,12 @@ std::int64_t TicksFromDouble(double value) {
 
 }  // namespace
 
-std::int64_t TimeSpan::Days() const { return Ticks / DateTime::TicksPerDay; }
-double TimeSpan::TotalDays() const { return static_cast<double>(Ticks) / static_cast<double>(DateTime::TicksPerDay); }
+std::int64_t TimeSpan::Days() const {
+    return Ticks / DateTime::TicksPerDay;
+}
+double TimeSpan::TotalDays() const {
+    return static_cast<double>(Ticks) / static_cast<double>(DateTime::TicksPerDay);
+}
 double TimeSpan::TotalSeconds() const {
     return static_cast<double>(Ticks) / static_cast<double>(DateTime::TicksPerSecond);
 }
@@ -97,8 +105,8 @@ double TimeSpan::TotalMilliseconds() const {
 
 std::optional<DateTime> DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second,
                                             int millisecond, DateTimeKind kind) {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59 || second < 0 || second > 59 || millisecond < 0 || millisecond > 999)
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 || millisecond > 999)
         return std::nullopt;
     const std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
     // A day past the month's end (31 April) comes back as another month.
@@ -111,21 +119,40 @@ std::optional<DateTime> DateTime::FromCivil(int year, int month, int day, int ho
 
 DateTime DateTime::UtcNow() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
-    const auto hundredNs = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(since);
+    const auto hundredNs =
+        std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(since);
     return DateTime(UnixEpochTicks + hundredNs.count(), DateTimeKind::Utc);
 }
 
-DateTime DateTime::Now() { return UtcNow().ToLocalTime(); }
+DateTime DateTime::Now() {
+    return UtcNow().ToLocalTime();
+}
 
-int DateTime::Year() const { return CivilOf(_ticks).Year; }
-int DateTime::Month() const { return static_cast<int>(CivilOf(_ticks).Month); }
-int DateTime::Day() const { return static_cast<int>(CivilOf(_ticks).Day); }
-int DateTime::Hour() const { return static_cast<int>(_ticks / (TicksPerSecond * 3600) % 24); }
-int DateTime::Minute() const { return static_cast<int>(_ticks / (TicksPerSecond * 60) % 60); }
-int DateTime::Second() const { return static_cast<int>(_ticks / TicksPerSecond % 60); }
-int DateTime::Millisecond() const { return static_cast<int>(_ticks / TicksPerMillisecond % 1000); }
+int DateTime::Year() const {
+    return CivilOf(_ticks).Year;
+}
+int DateTime::Month() const {
+    return static_cast<int>(CivilOf(_ticks).Month);
+}
+int DateTime::Day() const {
+    return static_cast<int>(CivilOf(_ticks).Day);
+}
+int DateTime::Hour() const {
+    return static_cast<int>(_ticks / (TicksPerSecond * 3600) % 24);
+}
+int DateTime::Minute() const {
+    return static_cast<int>(_ticks / (TicksPerSecond * 60) % 60);
+}
+int DateTime::Second() const {
+    return static_cast<int>(_ticks / TicksPerSecond % 60);
+}
+int DateTime::Millisecond() const {
+    return static_cast<int>(_ticks / TicksPerMillisecond % 1000);
+}
 
-DateTime DateTime::Add(TimeSpan span) const { return DateTime(SaturatingAdd(_ticks, span.Ticks), _kind); }
+DateTime DateTime::Add(TimeSpan span) const {
+    return DateTime(SaturatingAdd(_ticks, span.Ticks), _kind);
+}
 DateTime DateTime::AddSeconds(double seconds) const {
     return Add(TimeSpan{TicksFromDouble(seconds * static_cast<double>(TicksPerSecond))});
 }
@@ -145,13 +172,15 @@ DateTime DateTime::ToUniversalTime() const {
 
 std::int64_t DateTime::ToBinary() const {
     switch (_kind) {
-        case DateTimeKind::Utc: return _ticks | kUtcMask;
+        case DateTimeKind::Utc:
+            return _ticks | kUtcMask;
         case DateTimeKind::Local: {
             std::int64_t utc = _ticks - LocalOffsetAtLocal(_ticks);
             if (utc < 0) utc += kTicksCeiling;
             return utc | kLocalMask;
         }
-        case DateTimeKind::Unspecified: break;
+        case DateTimeKind::Unspecified:
+            break;
     }
     return _ticks;
 }
@@ -173,9 +202,9 @@ std::optional<DateTime> DateTime::FromBinary(std::int64_t data) {
 
 std::string DateTime::ToInvariantString() const {
     const Civil c = CivilOf(_ticks);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02u/%02u/%04d %02d:%02d:%02d", c.Month, c.Day, c.Year, Hour(), Minute(),
-                  Second());
+    char text[96];  // room for any int the compiler cannot rule out, though dates give 19 characters
+    std::snprintf(text, sizeof text, "%02u/%02u/%04d %02d:%02d:%02d", c.Month, c.Day, c.Year, Hour(),
+                  Minute(), Second());
     return text;
 }
 

@@ -19,7 +19,9 @@ public:
 
     bool null() { return Put(JsonValue()); }
     bool boolean(bool value) { return Put(JsonValue(value)); }
-    bool number_integer(Ordered::number_integer_t value) { return Put(JsonValue(static_cast<std::int64_t>(value))); }
+    bool number_integer(Ordered::number_integer_t value) {
+        return Put(JsonValue(static_cast<std::int64_t>(value)));
+    }
     bool number_unsigned(Ordered::number_unsigned_t value) {
         if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
             return Put(JsonValue(static_cast<std::int64_t>(value)));
@@ -77,11 +79,16 @@ private:
 
 Ordered ToLibrary(const JsonValue& value) {
     switch (value.GetKind()) {
-        case JsonValue::Kind::Null: return nullptr;
-        case JsonValue::Kind::Bool: return value.AsBool();
-        case JsonValue::Kind::Integer: return value.AsInteger();
-        case JsonValue::Kind::Number: return value.AsNumber();
-        case JsonValue::Kind::String: return value.AsString();
+        case JsonValue::Kind::Null:
+            return nullptr;
+        case JsonValue::Kind::Bool:
+            return value.AsBool();
+        case JsonValue::Kind::Integer:
+            return value.AsInteger();
+        case JsonValue::Kind::Number:
+            return value.AsNumber();
+        case JsonValue::Kind::String:
+            return value.AsString();
         case JsonValue::Kind::Array: {
             Ordered array = Ordered::array();
             for (const auto& item : value.Items()) array.push_back(ToLibrary(item));
@@ -140,8 +147,12 @@ bool Json::TryParseArray(std::string_view text, JsonValue::Array& out, std::stri
     return true;
 }
 
-std::string Json::Write(const JsonValue& value) { return Dump(value, -1); }
+std::string Json::Write(const JsonValue& value) {
+    return Dump(value, -1);
+}
 
-std::string Json::WritePretty(const JsonValue& value, int indent) { return Dump(value, indent < 0 ? 0 : indent); }
+std::string Json::WritePretty(const JsonValue& value, int indent) {
+    return Dump(value, indent < 0 ? 0 : indent);
+}
 
 }  // namespace cubeisles

@@ -20,7 +20,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <concepts>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -39,7 +38,9 @@ struct ProbeVisitor {
     void operator()(const char*, F&) {}
 };
 template <class T>
-concept Record = requires(T& value, ProbeVisitor& visitor) { T::JsonFields(value, visitor); };
+concept Record = requires(T& value, ProbeVisitor& visitor) {
+    T::JsonFields(value, visitor);
+};
 template <class T>
 struct IsVector : std::false_type {};
 template <class E, class A>

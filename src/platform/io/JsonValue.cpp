@@ -81,6 +81,8 @@ std::size_t JsonValue::Size() const {
     return 0;
 }
 
-bool JsonValue::operator==(const JsonValue& other) const { return _value == other._value; }
+bool JsonValue::operator==(const JsonValue& other) const {
+    return _value == other._value;
+}
 
 }  // namespace cubeisles

@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
-#include <cmath>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -82,6 +80,7 @@ struct PreferenceStore::Impl {
     std::optional<std::filesystem::path> SetAside;
     int BatchDepth = 0;
     bool BatchFailed = false;
+    std::uint64_t Writes = 0;
 
     Statement Select, Upsert, Exists, Begin, Commit, Rollback;
 
@@ -95,12 +94,13 @@ struct PreferenceStore::Impl {
             Persistent = true;
             return;
         }
-        Close();
+        CloseLeavingJournals();
         if (result == OpenResult::Unusable && std::filesystem::exists(File, error)) {
             if (auto aside = MoveAside()) {
                 SetAside = aside;
-                PlatformLog::Write(LogKind::Error, "Preference store " + File.string() + " could not be read (" +
-                                                       reason + "); it was moved aside to " + aside->string() +
+                PlatformLog::Write(LogKind::Error, "Preference store " + File.string() +
+                                                       " could not be read (" + reason +
+                                                       "); it was moved aside to " + aside->string() +
                                                        " and the game starts from default values.");
                 std::string retryReason;
                 if (TryOpen(File.string(), retryReason) == OpenResult::Ok) {
@@ -113,8 +113,9 @@ struct PreferenceStore::Impl {
                 reason += "; moving it aside failed too";
             }
         }
-        PlatformLog::Write(LogKind::Error, "Preference store " + File.string() + " cannot be used (" + reason +
-                                               "); values of this run are kept in memory only and will not be saved.");
+        PlatformLog::Write(LogKind::Error,
+                           "Preference store " + File.string() + " cannot be used (" + reason +
+                               "); values of this run are kept in memory only and will not be saved.");
         std::string memoryReason;
         TryOpen(":memory:", memoryReason);
     }
@@ -124,8 +125,20 @@ struct PreferenceStore::Impl {
         Close();
     }
 
+    // Closes without letting SQLite checkpoint or delete the journal files: they belong to a file we are
+    // about to set aside, and are part of what someone may want to inspect or recover.
+    void CloseLeavingJournals() {
+        if (Db) {
+            sqlite3_db_config(Db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            int persist = 1;
+            sqlite3_file_control(Db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        }
+        Close();
+    }
+
     void Close() {
-        for (Statement* statement : {&Select, &Upsert, &Exists, &Begin, &Commit, &Rollback}) statement->Finalize();
+        for (Statement* statement : {&Select, &Upsert, &Exists, &Begin, &Commit, &Rollback})
+            statement->Finalize();
         if (Db) sqlite3_close(Db);
         Db = nullptr;
     }
@@ -174,8 +187,9 @@ struct PreferenceStore::Impl {
         // Preparing against the table also proves it has our columns.
         const std::pair<Statement*, const char*> statements[] = {
             {&Select, "SELECT kind, value FROM preferences WHERE key = ?1"},
-            {&Upsert, "INSERT INTO preferences (key, kind, value) VALUES (?1, ?2, ?3) "
-                      "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+            {&Upsert,
+             "INSERT INTO preferences (key, kind, value) VALUES (?1, ?2, ?3) "
+             "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
             {&Exists, "SELECT 1 FROM preferences WHERE key = ?1"},
             {&Begin, "BEGIN IMMEDIATE"},
             {&Commit, "COMMIT"},
@@ -221,7 +235,9 @@ struct PreferenceStore::Impl {
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int(s, 2, static_cast<int>(kind));
         bindValue(s, 3);
-        return Step(s, key, "write");
+        if (!Step(s, key, "write")) return false;
+        ++Writes;
+        return true;
     }
 
     // Runs `read` on the stored value when it is of `kind`; logs and gives nothing when it is not.
@@ -242,11 +258,12 @@ struct PreferenceStore::Impl {
         if (storedKind == static_cast<int>(kind)) value = read(s, sqlite3_column_type(s, 1));
         if (!value) {
             const bool known = storedKind >= 1 && storedKind <= 5;
-            PlatformLog::Write(LogKind::Error,
-                               "Preference \"" + std::string(key) + "\" is stored as " +
-                                   (known ? KindName(static_cast<PreferenceKind>(storedKind)) : "an unknown kind") +
-                                   (storedKind == static_cast<int>(kind) ? " with an unusable value" : "") +
-                                   ", not as a valid " + KindName(kind) + "; the default is used.");
+            PlatformLog::Write(
+                LogKind::Error,
+                "Preference \"" + std::string(key) + "\" is stored as " +
+                    (known ? KindName(static_cast<PreferenceKind>(storedKind)) : "an unknown kind") +
+                    (storedKind == static_cast<int>(kind) ? " with an unusable value" : "") +
+                    ", not as a valid " + KindName(kind) + "; the default is used.");
         }
         return value;
     }
@@ -255,7 +272,8 @@ struct PreferenceStore::Impl {
         ResetOnExit reset{statement.Handle};
         int rc = sqlite3_step(statement.Handle);
         if (rc == SQLITE_DONE) return true;
-        PlatformLog::Write(LogKind::Error, std::string("Preference store: cannot ") + action + ": " + Message());
+        PlatformLog::Write(LogKind::Error,
+                           std::string("Preference store: cannot ") + action + ": " + Message());
         return false;
     }
 
@@ -274,7 +292,8 @@ struct PreferenceStore::Impl {
     }
 };
 
-PreferenceStore::PreferenceStore(std::filesystem::path file) : _impl(std::make_unique<Impl>(std::move(file))) {}
+PreferenceStore::PreferenceStore(std::filesystem::path file)
+    : _impl(std::make_unique<Impl>(std::move(file))) {}
 
 PreferenceStore::~PreferenceStore() = default;
 
@@ -287,14 +306,18 @@ std::unique_ptr<PreferenceStore>& CurrentSlot() {
 
 PreferenceStore& PreferenceStore::Current() {
     auto& slot = CurrentSlot();
-    if (!slot) {
+    std::filesystem::path file = DataDirectory::Path() / kFileName;
+    if (!slot || slot->FilePath() != file) {
+        slot.reset();  // the old file is closed before the new one opens, even when both are the same
         DataDirectory::Ensure();
-        slot = std::make_unique<PreferenceStore>(DataDirectory::Path() / kFileName);
+        slot = std::make_unique<PreferenceStore>(std::move(file));
     }
     return *slot;
 }
 
-void PreferenceStore::CloseCurrent() { CurrentSlot().reset(); }
+void PreferenceStore::CloseCurrent() {
+    CurrentSlot().reset();
+}
 
 bool PreferenceStore::HasKey(std::string_view key) {
     sqlite3_stmt* s = _impl->Exists.Handle;
@@ -303,21 +326,20 @@ bool PreferenceStore::HasKey(std::string_view key) {
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE)
-        PlatformLog::Write(LogKind::Error,
-                           "Preference store: cannot look up \"" + std::string(key) + "\": " + _impl->Message());
+        PlatformLog::Write(LogKind::Error, "Preference store: cannot look up \"" + std::string(key) +
+                                               "\": " + _impl->Message());
     return false;
 }
 
 std::optional<std::int32_t> PreferenceStore::TryGetInt(std::string_view key) {
-    return _impl->ReadAs<std::int32_t>(key, PreferenceKind::Int32,
-                                       [](sqlite3_stmt* s, int type) -> std::optional<std::int32_t> {
-                                           if (type != SQLITE_INTEGER) return std::nullopt;
-                                           auto v = sqlite3_column_int64(s, 1);
-                                           if (v < std::numeric_limits<std::int32_t>::min() ||
-                                               v > std::numeric_limits<std::int32_t>::max())
-                                               return std::nullopt;
-                                           return static_cast<std::int32_t>(v);
-                                       });
+    return _impl->ReadAs<std::int32_t>(
+        key, PreferenceKind::Int32, [](sqlite3_stmt* s, int type) -> std::optional<std::int32_t> {
+            if (type != SQLITE_INTEGER) return std::nullopt;
+            auto v = sqlite3_column_int64(s, 1);
+            if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+                return std::nullopt;
+            return static_cast<std::int32_t>(v);
+        });
 }
 
 std::optional<std::int64_t> PreferenceStore::TryGetLong(std::string_view key) {
@@ -329,31 +351,33 @@ std::optional<std::int64_t> PreferenceStore::TryGetLong(std::string_view key) {
 }
 
 std::optional<float> PreferenceStore::TryGetFloat(std::string_view key) {
-    return _impl->ReadAs<float>(key, PreferenceKind::Float, [](sqlite3_stmt* s, int type) -> std::optional<float> {
-        // SQLite keeps NaN as NULL; a float entry holding NULL can only have been a NaN.
-        if (type == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
-        if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return std::nullopt;
-        return static_cast<float>(sqlite3_column_double(s, 1));
-    });
+    return _impl->ReadAs<float>(key, PreferenceKind::Float,
+                                [](sqlite3_stmt* s, int type) -> std::optional<float> {
+                                    // SQLite keeps NaN as NULL; a float entry holding NULL can only have been
+                                    // a NaN.
+                                    if (type == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
+                                    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return std::nullopt;
+                                    return static_cast<float>(sqlite3_column_double(s, 1));
+                                });
 }
 
 std::optional<std::string> PreferenceStore::TryGetString(std::string_view key) {
-    return _impl->ReadAs<std::string>(key, PreferenceKind::Text,
-                                      [](sqlite3_stmt* s, int type) -> std::optional<std::string> {
-                                          if (type != SQLITE_TEXT) return std::nullopt;
-                                          auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-                                          return std::string(text ? text : "",
-                                                             static_cast<std::size_t>(sqlite3_column_bytes(s, 1)));
-                                      });
+    return _impl->ReadAs<std::string>(
+        key, PreferenceKind::Text, [](sqlite3_stmt* s, int type) -> std::optional<std::string> {
+            if (type != SQLITE_TEXT) return std::nullopt;
+            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 1)));
+        });
 }
 
 std::optional<bool> PreferenceStore::TryGetBool(std::string_view key) {
-    return _impl->ReadAs<bool>(key, PreferenceKind::Bool, [](sqlite3_stmt* s, int type) -> std::optional<bool> {
-        if (type != SQLITE_INTEGER) return std::nullopt;
-        auto v = sqlite3_column_int64(s, 1);
-        if (v != 0 && v != 1) return std::nullopt;
-        return v == 1;
-    });
+    return _impl->ReadAs<bool>(key, PreferenceKind::Bool,
+                               [](sqlite3_stmt* s, int type) -> std::optional<bool> {
+                                   if (type != SQLITE_INTEGER) return std::nullopt;
+                                   auto v = sqlite3_column_int64(s, 1);
+                                   if (v != 0 && v != 1) return std::nullopt;
+                                   return v == 1;
+                               });
 }
 
 std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) {
@@ -369,17 +393,22 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
     if (auto v = TryGetString(key)) return std::move(*v);
     return std::string(defaultValue);
 }
-bool PreferenceStore::GetBool(std::string_view key, bool defaultValue) { return TryGetBool(key).value_or(defaultValue); }
+bool PreferenceStore::GetBool(std::string_view key, bool defaultValue) {
+    return TryGetBool(key).value_or(defaultValue);
+}
 
 bool PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
-    return _impl->Write(key, PreferenceKind::Int32, [&](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value); });
+    return _impl->Write(key, PreferenceKind::Int32,
+                        [&](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value); });
 }
 bool PreferenceStore::SetLong(std::string_view key, std::int64_t value) {
-    return _impl->Write(key, PreferenceKind::Int64, [&](sqlite3_stmt* s, int i) { sqlite3_bind_int64(s, i, value); });
+    return _impl->Write(key, PreferenceKind::Int64,
+                        [&](sqlite3_stmt* s, int i) { sqlite3_bind_int64(s, i, value); });
 }
 bool PreferenceStore::SetFloat(std::string_view key, float value) {
-    return _impl->Write(key, PreferenceKind::Float,
-                        [&](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, static_cast<double>(value)); });
+    return _impl->Write(key, PreferenceKind::Float, [&](sqlite3_stmt* s, int i) {
+        sqlite3_bind_double(s, i, static_cast<double>(value));
+    });
 }
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
     return _impl->Write(key, PreferenceKind::Text, [&](sqlite3_stmt* s, int i) {
@@ -387,7 +416,8 @@ bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
     });
 }
 bool PreferenceStore::SetBool(std::string_view key, bool value) {
-    return _impl->Write(key, PreferenceKind::Bool, [&](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value ? 1 : 0); });
+    return _impl->Write(key, PreferenceKind::Bool,
+                        [&](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value ? 1 : 0); });
 }
 
 void PreferenceStore::BeginBatch() {
@@ -397,23 +427,42 @@ void PreferenceStore::BeginBatch() {
     if (!_impl->Run(_impl->Begin, "begin a batch")) _impl->BatchFailed = true;
 }
 
-bool PreferenceStore::CommitBatch() { return _impl->EndBatch(); }
+bool PreferenceStore::CommitBatch() {
+    return _impl->EndBatch();
+}
 
-int PreferenceStore::BatchDepth() const { return _impl->BatchDepth; }
+int PreferenceStore::BatchDepth() const {
+    return _impl->BatchDepth;
+}
 
-const std::filesystem::path& PreferenceStore::FilePath() const { return _impl->File; }
+std::uint64_t PreferenceStore::WriteCount() const {
+    return _impl->Writes;
+}
 
-bool PreferenceStore::IsPersistent() const { return _impl->Persistent; }
+const std::filesystem::path& PreferenceStore::FilePath() const {
+    return _impl->File;
+}
 
-const std::optional<std::filesystem::path>& PreferenceStore::SetAsideFile() const { return _impl->SetAside; }
+bool PreferenceStore::IsPersistent() const {
+    return _impl->Persistent;
+}
+
+const std::optional<std::filesystem::path>& PreferenceStore::SetAsideFile() const {
+    return _impl->SetAside;
+}
 
 const char* PreferenceStore::KindName(PreferenceKind kind) {
     switch (kind) {
-        case PreferenceKind::Int32: return "32-bit integer";
-        case PreferenceKind::Int64: return "64-bit integer";
-        case PreferenceKind::Float: return "float";
-        case PreferenceKind::Text: return "text";
-        case PreferenceKind::Bool: return "boolean";
+        case PreferenceKind::Int32:
+            return "32-bit integer";
+        case PreferenceKind::Int64:
+            return "64-bit integer";
+        case PreferenceKind::Float:
+            return "float";
+        case PreferenceKind::Text:
+            return "text";
+        case PreferenceKind::Bool:
+            return "boolean";
     }
     return "unknown";
 }

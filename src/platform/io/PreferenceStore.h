@@ -29,7 +29,8 @@ public:
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    /// The process-wide store in the data directory, opened on first use.
+    /// The process-wide store in the data directory, opened on first use and opened again when the data
+    /// directory has changed since.
     static PreferenceStore& Current();
     /// Closes the process-wide store; the next Current() opens it again (after a change of data directory).
     static void CloseCurrent();
@@ -73,6 +74,8 @@ public:
     const std::filesystem::path& FilePath() const;
     /// False when the file could not be used and this run's values live in memory only.
     bool IsPersistent() const;
+    /// Writes that succeeded since the store was opened (a batch counts each of its writes).
+    std::uint64_t WriteCount() const;
     /// Where an unusable file was moved to when this store was opened, if that happened.
     const std::optional<std::filesystem::path>& SetAsideFile() const;
 

@@ -1,0 +1,318 @@
+#include "data/PlayerStats.h"
+
+#include <charconv>
+#include <optional>
+#include <vector>
+
+#include "data/BoolStat.h"
+#include "data/DateStat.h"
+#include "data/FloatStat.h"
+#include "data/IntStat.h"
+#include "data/LongStat.h"
+#include "data/StringStat.h"
+#include "platform/core/Engine.h"
+#include "platform/io/DateTime.h"
+#include "runtime/CoroutineController.h"
+
+namespace cubeisles {
+namespace {
+
+struct StoreState {
+    std::shared_ptr<StatTable> Stats;
+    QorLog Log{"PlayerStats", DebugLevels::Info};
+    Event<bool>* PauseStateChanged = nullptr;
+    Event<>* ApplicationQuit = nullptr;
+    EventToken PauseToken;
+    EventToken QuitToken;
+
+    StoreState() {
+        // A reset forgets the table; a restart that must keep progress saves first, as a quit does.
+        Engine::AddResetHook([this] {
+            Unsubscribe();
+            Stats.reset();
+        });
+    }
+    void Unsubscribe() {
+        if (PauseStateChanged) PauseStateChanged->Unsubscribe(PauseToken);
+        if (ApplicationQuit) ApplicationQuit->Unsubscribe(QuitToken);
+        PauseToken = {};
+        QuitToken = {};
+    }
+};
+
+StoreState& State() {
+    static StoreState state;
+    return state;
+}
+
+std::string FloatText(float value) {
+    char text[48];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+std::string DateText(std::int64_t ticks) {
+    return DateTime(ticks).ToInvariantString();
+}
+
+template <class Stat>
+Stat& As(BaseStat& entry, const StatType& type) {
+    if (auto* stat = dynamic_cast<Stat*>(&entry)) return *stat;
+    throw InvalidCastException("Wrong Type " + std::string(type.Name) +
+                               " in default player data dictionary ");
+}
+
+}  // namespace
+
+bool PlayerStats::IsInitialized() {
+    return State().Stats != nullptr;
+}
+
+const std::shared_ptr<StatTable>& PlayerStats::Stats() {
+    return State().Stats;
+}
+
+QorLog& PlayerStats::Log() {
+    return State().Log;
+}
+
+BaseStat& PlayerStats::Entry(const std::string& statKey) {
+    auto& stats = State().Stats;
+    if (!stats) throw KeyNotFoundException(statKey + ": the stats store is not initialized");
+    BaseStat* entry = stats->Find(statKey);
+    if (!entry) throw KeyNotFoundException(statKey);
+    return *entry;
+}
+
+void PlayerStats::ReportFailure(const std::string& statKey) {
+    Log().Error(statKey + " does NOT exist in DefaultPlayerStats.");
+}
+
+void PlayerStats::SetApplicationEvents(Event<bool>* pauseStateChanged, Event<>* applicationQuit) {
+    auto& state = State();
+    state.Unsubscribe();
+    state.PauseStateChanged = pauseStateChanged;
+    state.ApplicationQuit = applicationQuit;
+}
+
+void PlayerStats::Initialize(std::shared_ptr<StatTable> stats) {
+    auto& state = State();
+    state.Stats = std::move(stats);
+    if (state.Stats) {
+        // One transaction: a first launch writes every default at once, and a launch killed half-way
+        // through leaves either all of the seeded defaults or none.
+        PreferenceStore& store = PreferenceStore::Current();
+        PreferenceBatch batch(store);
+        for (const auto& [key, entry] : *state.Stats) {
+            if (store.HasKey(key))
+                PopulateFromPlayerPrefs(key);
+            else
+                SaveToPlayerPrefs(key, entry->GetStatType());
+        }
+    }
+    state.Unsubscribe();
+    if (state.PauseStateChanged)
+        state.PauseToken = state.PauseStateChanged->Subscribe(&PlayerStats::OnPauseStateChanged);
+    if (state.ApplicationQuit) state.QuitToken = state.ApplicationQuit->Subscribe(&PlayerStats::OnAppQuit);
+    CoroutineController::StartCoroutine(SavePlayerStatsCoroutine(kSaveIntervalSeconds));
+}
+
+void PlayerStats::PopulateFromPlayerPrefs(const std::string& statKey) {
+    Log().Debug("Populating " + statKey);
+    BaseStat& entry = Entry(statKey);
+    const StatType type = entry.GetStatType();
+    PreferenceStore& store = PreferenceStore::Current();
+    constexpr const char* kPrefix = "PopulateFromPlayerPrefs";
+    auto loaded = [&](const std::string& value) {
+        Log().Debug("Value " + value + " with Key " + statKey + " Loaded", kPrefix);
+    };
+    auto loadedLower = [&](const std::string& value) {
+        Log().Debug("Value " + value + " with key " + statKey + " Loaded", kPrefix);
+    };
+    // The stored value is there but unusable (the preference store has said why): keep the default and
+    // store it again, so the entry holds its own kind from now on.
+    auto keepDefault = [&] {
+        Log().Warning(statKey + " has no usable stored value; its default is kept and stored again.",
+                      kPrefix);
+        SaveToPlayerPrefs(statKey, type);
+    };
+
+    switch (type.Kind) {
+        case StatKind::Int32: {
+            auto& stat = As<IntStat>(entry, type);
+            if (auto v = store.TryGetInt(statKey)) {
+                stat.Current = *v;
+                loaded(std::to_string(*v));
+            } else {
+                keepDefault();
+            }
+            return;
+        }
+        case StatKind::Float: {
+            auto& stat = As<FloatStat>(entry, type);
+            if (auto v = store.TryGetFloat(statKey)) {
+                stat.Current = *v;
+                loaded(FloatText(*v));
+            } else {
+                keepDefault();
+            }
+            return;
+        }
+        case StatKind::Text: {
+            auto& stat = As<StringStat>(entry, type);
+            if (auto v = store.TryGetString(statKey)) {
+                stat.Current = *v;
+                loaded(*v);
+            } else {
+                keepDefault();
+            }
+            return;
+        }
+        case StatKind::List: {
+            auto& stat = As<StringStat>(entry, type);
+            if (auto v = store.TryGetString(statKey)) {
+                stat.Reconstruct(*v);
+                loaded(*v);
+            } else {
+                keepDefault();
+            }
+            return;
+        }
+        case StatKind::Bool: {
+            auto& stat = As<BoolStat>(entry, type);
+            if (auto v = store.TryGetBool(statKey)) {
+                stat.Current = *v;
+                loaded(QorLog::Bool(*v));
+            } else {
+                keepDefault();
+            }
+            return;
+        }
+        case StatKind::Int64: {
+            auto& stat = As<LongStat>(entry, type);
+            if (auto v = store.TryGetLong(statKey)) {
+                stat.Current = *v;
+                loadedLower(std::to_string(*v));
+            } else {
+                keepDefault();
+            }
+            return;
+        }
+        case StatKind::DateTime: {
+            auto& stat = As<DateStat>(entry, type);
+            auto n = store.TryGetLong(statKey);
+            if (!n) return keepDefault();
+            std::int64_t ticks = *n;
+            if (ticks < DateTime::MinTicks || ticks > DateTime::MaxTicks) {
+                Log().Debug("Incoming value was saved as Binary", kPrefix);
+                auto decoded = DateTime::FromBinary(*n);
+                if (!decoded) return keepDefault();
+                ticks = decoded->Ticks();
+            }
+            stat.Current = ticks;
+            loadedLower(DateText(ticks));
+            return;
+        }
+        case StatKind::Other:
+            if (auto* text = dynamic_cast<StringStat*>(&entry)) {
+                if (auto v = store.TryGetString(statKey)) {
+                    text->Reconstruct(*v);
+                    loaded(*v);
+                } else {
+                    keepDefault();
+                }
+                return;
+            }
+            break;
+    }
+    throw InvalidCastException("Wrong Type " + std::string(type.Name) +
+                               " in default player data dictionary ");
+}
+
+void PlayerStats::SaveToPlayerPrefs(const std::string& statKey, const StatType& type) {
+    PreferenceStore& store = PreferenceStore::Current();
+    constexpr const char* kPrefix = "SaveToPlayerPrefs";
+    auto saved = [&](const std::string& value) {
+        Log().Debug("Value " + value + " with Key " + statKey + " Saved", kPrefix);
+    };
+    switch (type.Kind) {
+        case StatKind::Int32: {
+            const auto v = Get<std::int32_t>(statKey);
+            store.SetInt(statKey, v);
+            return saved(std::to_string(v));
+        }
+        case StatKind::Float: {
+            const auto v = Get<float>(statKey);
+            store.SetFloat(statKey, v);
+            return saved(FloatText(v));
+        }
+        case StatKind::Text: {
+            const auto v = Get<std::string>(statKey);  // an absent text is written as the empty one
+            store.SetString(statKey, v);
+            return saved(v);
+        }
+        case StatKind::Bool: {
+            const auto v = Get<bool>(statKey);
+            store.SetBool(statKey, v);
+            return saved(QorLog::Bool(v));
+        }
+        case StatKind::Int64: {
+            const auto v = Get<std::int64_t>(statKey);
+            store.SetLong(statKey, v);
+            return saved(std::to_string(v));
+        }
+        default:
+            break;
+    }
+    BaseStat& entry = Entry(statKey);
+    if (auto* text = dynamic_cast<StringStat*>(&entry)) {
+        store.SetString(statKey, text->Current.value_or(std::string()));
+        return;
+    }
+    if (entry.GetStatType().Kind == StatKind::DateTime) {
+        if (auto* date = dynamic_cast<DateStat*>(&entry)) {
+            store.SetLong(statKey, date->Current);
+            return saved(DateText(date->Current));
+        }
+    }
+    throw InvalidCastException();
+}
+
+Routine PlayerStats::SavePlayerStatsCoroutine(int waitTime) {
+    for (;;) {
+        SaveDirtyStats();
+        co_yield Wait::RealSeconds(static_cast<float>(waitTime));
+    }
+}
+
+void PlayerStats::SaveDirtyStats() {
+    auto stats = State().Stats;  // a handler of a save may not pull the table away mid-loop
+    if (!stats) return;
+    std::optional<PreferenceBatch> batch;  // begun at the first dirty entry: nothing dirty, nothing written
+    std::vector<BaseStat*> saved;
+    for (const auto& [key, entry] : *stats) {
+        if (!entry->IsDirty()) continue;
+        if (!batch) batch.emplace(PreferenceStore::Current());
+        const StatType type = entry->GetStatType();
+        SaveToPlayerPrefs(key, type);
+        entry->SetIsDirty(false);
+        saved.push_back(entry.get());
+        Log().Debug(" " + key + " stat saved as " + std::string(type.Name), "SaveTimerCoroutine");
+    }
+    if (batch && !batch->Commit()) {
+        // The writes did not reach the disk: keep the entries dirty (quietly, nothing changed for their
+        // listeners) so that the next save tries again.
+        Log().Error("Saving the player stats failed; they will be saved again with the next save.");
+        for (BaseStat* entry : saved) entry->_isDirty = true;
+    }
+}
+
+void PlayerStats::OnPauseStateChanged(bool isPaused) {
+    if (isPaused) SaveDirtyStats();
+}
+
+void PlayerStats::OnAppQuit() {
+    SaveDirtyStats();
+}
+
+}  // namespace cubeisles
