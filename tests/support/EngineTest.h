@@ -10,6 +10,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/PlatformLog.h"
 #include "platform/core/Time.h"
+#include "platform/io/DataDirectory.h"
+#include "platform/io/TempDirectory.h"
 
 namespace cubeisles::test {
 
@@ -21,12 +23,15 @@ struct LogEntry {
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Nothing a test saves may land in the user's real data directory.
+        DataDirectory::SetOverride(DataDir.Path());
         Engine::Reset();
         PlatformLog::SetSink([this](LogKind kind, std::string_view text) { Logged.push_back({kind, std::string(text)}); });
     }
     void TearDown() override {
         Engine::Reset();
         PlatformLog::SetSink(nullptr);
+        DataDirectory::ClearOverride();
     }
 
     /// Runs frames of 1/60 s each.
@@ -41,6 +46,7 @@ protected:
         return false;
     }
     std::vector<LogEntry> Logged;
+    TempDirectory DataDir;
 };
 
 }  // namespace cubeisles::test
