@@ -4,6 +4,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/routines/RoutineRunner.h"
+#include "platform/tween/TweenManager.h"
 
 namespace cubeisles {
 namespace {
@@ -26,6 +27,7 @@ FrameLoop& Engine::Loop() {
 void Engine::Reset() {
     ActiveScene().DestroyEverything();
     RoutineRunner::Instance().Clear();
+    TweenManager::Instance().KillAll();
     for (auto& hook : ResetHooks()) hook();
     Time::Reset();
     Loop().ResetClock();

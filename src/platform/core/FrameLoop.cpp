@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/routines/RoutineRunner.h"
+#include "platform/tween/TweenManager.h"
 
 namespace cubeisles {
 
@@ -36,6 +37,7 @@ void FrameLoop::RunFrame(float realDelta) {
     scene.RunPendingStarts();
     scene.RunUpdates();
     RoutineRunner::Instance().Tick();
+    TweenManager::Instance().Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
     TweenStage.Raise();
     NetworkStage.Raise();
     scene.RunDestroyQueue();
