@@ -5,8 +5,13 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/DemoScene.h"
+#include "app/DesktopRun.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameClock.h"
+#include "platform/io/DataDirectory.h"
+#include "platform/render/Screen.h"
+#include "runtime/QorLog.h"
 
 using namespace cubeisles;
 
@@ -20,15 +25,20 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::HelpText(), stdout);
         return 0;
     }
+    if (!cl.DataDir.empty()) DataDirectory::SetOverride(cl.DataDir);
+    QorLog::IsDebugModeOn = cl.DebugLog;
+    Screen::ReportSize(cl.Width, cl.Height, false);
+    // Until the game scene exists, every run shows the demonstration.
+    auto buildScene = [] { DemoScene::Build(); };
+
+    // A headless run that wants a picture draws into a hidden window on the simulated clock.
+    if (!cl.Headless || !cl.ScreenshotFile.empty()) return RunDesktop(cl, buildScene, cl.Headless);
 
     FrameLoop& loop = Engine::Loop();
-    if (cl.Headless) {
-        SimulatedClock clock;
-        for (int i = 0; i < cl.Frames && !loop.QuitRequested(); ++i) loop.RunFrame(clock.NextDelta());
-        loop.SendApplicationQuit();
-        Engine::Reset();
-        return 0;
-    }
-    std::fprintf(stderr, "cubeisles: the desktop window is not built yet; use --headless\n");
-    return 1;
+    SimulatedClock clock;
+    buildScene();
+    for (int i = 0; i < cl.Frames && !loop.QuitRequested(); ++i) loop.RunFrame(clock.NextDelta());
+    loop.SendApplicationQuit();
+    Engine::Reset();
+    return 0;
 }

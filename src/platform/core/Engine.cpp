@@ -30,7 +30,7 @@ void Engine::Reset() {
     TweenManager::Instance().KillAll();
     for (auto& hook : ResetHooks()) hook();
     Time::Reset();
-    Loop().ResetClock();
+    Loop().ResetState();
 }
 
 void Engine::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }

@@ -57,7 +57,11 @@ public:
     /// After everything else in the frame.
     Event<> FrameEnded;
 
-    void ResetClock() { _accumulator = 0; }
+    /// Back to the first-frame state: no accumulated step time, no quit pending.
+    void ResetState() {
+        _accumulator = 0;
+        _quitRequested = false;
+    }
 
 private:
     IPhysicsStepper* _physics = nullptr;

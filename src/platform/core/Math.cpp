@@ -111,10 +111,10 @@ Matrix4x4 Matrix4x4::Orthographic(float l, float r, float b, float t, float n, f
 }
 
 Matrix4x4 Matrix4x4::View(Vector3 eye, Quaternion rot) {
-    // Our cameras look along +Z while GL looks along -Z: flip X and Z of the inverse camera transform.
+    // The world is left-handed (+X right, +Y up, cameras look along +Z) while GL's view space looks along
+    // -Z: flipping Z alone converts, and keeps +X on the right of the picture.
     Matrix4x4 inv = TRS(eye, rot, Vector3::One()).Inverse();
     Matrix4x4 flip;
-    flip.m[0] = -1;
     flip.m[10] = -1;
     return flip * inv;
 }

@@ -1,0 +1,108 @@
+#include "app/DesktopRun.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/core/Engine.h"
+#include "platform/core/FrameClock.h"
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/FramePacer.h"
+#include "platform/desktop/KeyboardInput.h"
+#include "platform/render/GlRenderBackend.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+
+namespace cubeisles {
+namespace {
+
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int RunDesktop(const CommandLine& cl, const std::function<void()>& buildScene, bool hidden) {
+    DesktopWindow window;
+    WindowSettings ws;
+    ws.Width = cl.Width;
+    ws.Height = cl.Height;
+    ws.Hidden = hidden;
+    ws.VSync = !hidden && Screen::VSyncCount() > 0;
+    if (!window.Open(ws)) {
+        std::fprintf(stderr, "cubeisles: no window could be opened (is there a display? try --headless)\n");
+        return 1;
+    }
+    auto backend = GlRenderBackend::Create();
+    if (!backend) {
+        std::fprintf(stderr, "cubeisles: the OpenGL ES renderer could not start on %s\n",
+                     window.Describe().c_str());
+        window.Close();
+        return 1;
+    }
+    Renderer& renderer = Renderer::Instance();
+    renderer.SetBackend(std::move(backend));
+
+    FrameLoop& loop = Engine::Loop();
+    EventToken keys = KeyboardInput::Instance().KeyDown.Subscribe([&](Key k) {
+        if (k == Key::Escape) loop.RequestQuit();
+        if (k == Key::F11) Screen::SetResolution(cl.Width, cl.Height, !Screen::FullScreen());
+    });
+    buildScene();
+
+    // The finished frame (world and UI) is read for the picture, then shown, in the present stage.
+    bool shootThisFrame = false, shot = false, shotWritten = false;
+    EventToken present = loop.PresentStage.Subscribe([&] {
+        if (shootThisFrame) {
+            shot = true;
+            shotWritten = renderer.SaveScreenshot(cl.ScreenshotFile);
+        }
+        window.Present();
+    });
+
+    WallClock wall;
+    SimulatedClock simulated;
+    FramePacer pacer(Screen::TargetFrameRate());
+    pacer.SetVSyncActive(window.VSyncActive());
+    int vsyncCount = Screen::VSyncCount();
+    for (int frame = 0; !loop.QuitRequested() && (cl.Frames < 0 || frame < cl.Frames); ++frame) {
+        window.PumpEvents();
+        if (loop.QuitRequested()) break;
+        shootThisFrame = !cl.ScreenshotFile.empty() && frame == cl.Frames - 1;
+        loop.RunFrame(hidden ? simulated.NextDelta() : wall.NextDelta());
+        if (!hidden) {
+            if (Screen::VSyncCount() != vsyncCount) {
+                vsyncCount = Screen::VSyncCount();
+                pacer.SetVSyncActive(window.SetVSync(vsyncCount > 0));
+            }
+            pacer.SetTargetFrameRate(Screen::TargetFrameRate());
+            double wait = pacer.WaitAfterFrame(Now());
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
+    }
+    if (!cl.ScreenshotFile.empty() && !shot) {
+        // Closed before the last frame (or run until closed): one more frame, standing still, for the
+        // picture.
+        shootThisFrame = true;
+        loop.RunFrame(0);
+    }
+    loop.PresentStage.Unsubscribe(present);
+    int code = 0;
+    if (!cl.ScreenshotFile.empty()) {
+        if (shotWritten)
+            std::fprintf(stderr, "cubeisles: wrote %s\n", cl.ScreenshotFile.c_str());
+        else
+            code = 1;
+    }
+
+    KeyboardInput::Instance().KeyDown.Unsubscribe(keys);
+    loop.SendApplicationQuit();
+    // Components release their registrations while the GL backend and its context still exist.
+    Engine::Reset();
+    renderer.SetBackend(nullptr);
+    window.Close();
+    return code;
+}
+
+}  // namespace cubeisles

@@ -1,0 +1,54 @@
+#pragma once
+// The desktop window: an SDL window with an OpenGL ES 3.0 context, the event pump that turns mouse,
+// touch and keys into the engine's input and window changes into application pause, focus and quit,
+// and the screen's size and full-screen state. No SDL type appears here.
+
+#include <memory>
+#include <string>
+
+namespace cubeisles {
+
+struct WindowSettings {
+    std::string Title = "cubeisles";
+    int Width = 540;  ///< points; portrait 9:16 by default
+    int Height = 960;
+    bool Resizable = true;
+    bool FullScreen = false;
+    bool Hidden = false;  ///< for offscreen drawing (benchmarks, headless screenshots)
+    bool VSync = true;
+    int Samples = 4;  ///< multisampling; falls back to none when the driver refuses
+};
+
+class DesktopWindow {
+public:
+    DesktopWindow();
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    /// Opens the window and makes its GL context current; false (and a log entry) on failure.
+    bool Open(const WindowSettings& settings);
+    /// Abandons every gesture in progress, then destroys the context and the window.
+    void Close();
+    bool IsOpen() const;
+
+    /// Reads the pending OS events: pointers and keys are queued for the input stage, focus and
+    /// minimizing become application focus and pause, closing the window asks the loop to quit.
+    void PumpEvents();
+    /// Shows the frame just drawn.
+    void Present();
+    /// The swap waits for the display's refresh (false under Xvfb and when switched off).
+    bool VSyncActive() const;
+    /// Switches vertical sync; returns whether it is now active (the driver may refuse).
+    bool SetVSync(bool enabled);
+    /// Window size in points (and full screen) as game code asked through Screen::SetResolution.
+    void SetResolution(int width, int height, bool fullScreen);
+    /// GL version and renderer, for logs.
+    std::string Describe() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace cubeisles
