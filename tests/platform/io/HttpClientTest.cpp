@@ -1,0 +1,201 @@
+// The engine's HTTP client against a real server on 127.0.0.1. Completion is awaited by letting the
+// transport settle (wall time, bounded) and then stepping frames, so no assertion depends on how fast the
+// machine is; held replies stand in for slow servers.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/io/FormEncoding.h"
+#include "platform/io/HttpClient.h"
+#include "support/EngineTest.h"
+#include "support/GameMasterServer.h"
+
+using namespace cubeisles;
+using cubeisles::test::GameMasterServer;
+using cubeisles::test::GmReply;
+
+namespace {
+
+TEST(FormEncodingTest, MatchesPythonsUrlencodeByteForByte) {
+    const FormFields fields{{"a b", "c&d=e"}, {"plus+", "100%"},     {"ünï", "日本"},
+                            {"safe", "-._~"}, {"star", "*!'()"},     {"empty", ""},
+                            {"emoji", "😀"},   {"newline", "a\r\nb"}, {"slash", "/?#[]@"}};
+    // urllib.parse.urlencode(fields) with Python 3.11.
+    const std::string python =
+        "a+b=c%26d%3De&plus%2B=100%25&%C3%BCn%C3%AF=%E6%97%A5%E6%9C%AC&safe=-._~&star=%2A%21%27%28%29&empty=&"
+        "emoji=%F0%9F%98%80&newline=a%0D%0Ab&slash=%2F%3F%23%5B%5D%40";
+    EXPECT_EQ(FormEncoding::Encode(fields), python);
+    EXPECT_EQ(FormEncoding::Decode(python), fields);
+}
+
+TEST(FormEncodingTest, DecodeRefusesBrokenEscapes) {
+    EXPECT_EQ(FormEncoding::Decode("a=%G1"), std::nullopt);
+    EXPECT_EQ(FormEncoding::Decode("a=%4"), std::nullopt);
+    EXPECT_EQ(FormEncoding::Decode("a=b&c"), (FormFields{{"a", "b"}, {"c", ""}}));
+}
+
+class HttpClientTest : public test::EngineTest {
+protected:
+    void TearDown() override {
+        HttpClient::Instance().SetTrustedCertificateFile("");
+        EngineTest::TearDown();
+    }
+    /// Lets the transport finish what is in flight, then runs the frame that hands it back.
+    void Settle() {
+        ASSERT_TRUE(HttpClient::Instance().WaitForTransfers(30.0));
+        Frames(1);
+    }
+    HttpClient& Client() { return HttpClient::Instance(); }
+    GameMasterServer Server;
+};
+
+TEST_F(HttpClientTest, FormPostGoesOutWithALengthInOrderAndWithoutExpectOrChunks) {
+    Server.SetDefault("/form", GmReply::Json(R"({"ok":true})"));
+    // Large enough that a default transport would ask for 100-continue first (over 1 KiB), small enough
+    // for the test server's form limit (8 KiB).
+    const std::string big(6000, 'x');
+    const FormFields fields{{"z", "last is first"}, {"a", "&="}, {"big", big}};
+    int calls = 0;
+    auto op = Client().PostForm(Server.BaseUrl() + "/form", fields, 10, [&](const HttpResponse& r) {
+        ++calls;
+        EXPECT_EQ(r.Status, 200);
+    });
+    Settle();
+    ASSERT_TRUE(op->IsDone());
+    EXPECT_EQ(calls, 1);
+    auto requests = Server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& request = requests[0];
+    EXPECT_EQ(request.Method, "POST");
+    EXPECT_EQ(request.Body, FormEncoding::Encode(fields));
+    EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(request.Header("Content-Length"), std::to_string(request.Body.size()));
+    EXPECT_EQ(request.Header("Transfer-Encoding"), std::nullopt);
+    EXPECT_EQ(request.Header("Expect"), std::nullopt);
+    ASSERT_EQ(request.Form.size(), 3u);
+    EXPECT_EQ(request.Form[0], (std::pair<std::string, std::string>{"z", "last is first"}));
+    EXPECT_EQ(request.Form[1], (std::pair<std::string, std::string>{"a", "&="}));
+}
+
+TEST_F(HttpClientTest, GetReturnsStatusHeadersAndTheBodyAsTextAndBytes) {
+    const std::string binary("\x00\x01\xff text", 8);
+    Server.SetDefault("/file", {200, binary, "application/octet-stream", false});
+    Server.SetDefault("/missing", GmReply::Text("no such thing", 404));
+    auto file = Client().Get(Server.BaseUrl() + "/file", 10);
+    auto missing = Client().Get(Server.BaseUrl() + "/missing", 10);
+    Settle();
+    ASSERT_TRUE(file->IsDone() && missing->IsDone());
+
+    const HttpResponse& r = file->Response();
+    EXPECT_TRUE(r.TransportSucceeded());
+    EXPECT_EQ(r.Status, 200);
+    EXPECT_EQ(r.Text(), binary);
+    ASSERT_EQ(r.Bytes().size(), 8u);
+    EXPECT_EQ(r.Bytes()[2], std::byte{0xff});
+    ASSERT_NE(r.FindHeader("content-type"), nullptr);
+    EXPECT_EQ(*r.FindHeader("CONTENT-TYPE"), "application/octet-stream");
+    EXPECT_EQ(*r.FindHeader("Content-Length"), "8");
+    EXPECT_EQ(Server.Requests()[0].Method, "GET");
+
+    // An error status is a response like any other: the transport succeeded.
+    EXPECT_TRUE(missing->Response().TransportSucceeded());
+    EXPECT_EQ(missing->Response().Status, 404);
+    EXPECT_EQ(missing->Response().Text(), "no such thing");
+}
+
+TEST_F(HttpClientTest, CompletionComesInALaterFramesNetworkStageNeverInsideSend) {
+    Server.SetDefault("/x", GmReply::Json("{}"));
+    bool called = false;
+    auto op = Client().Get(Server.BaseUrl() + "/x", 10, [&](const HttpResponse&) { called = true; });
+    EXPECT_FALSE(op->IsDone());
+    ASSERT_TRUE(Client().WaitForTransfers(30.0));
+    // Finished by the transport, but handed back only by a network stage.
+    EXPECT_FALSE(op->IsDone());
+    EXPECT_FALSE(called);
+    EXPECT_EQ(Client().PendingCount(), 1u);
+    Frames(1);
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_TRUE(called);
+    EXPECT_EQ(Client().PendingCount(), 0u);
+}
+
+TEST_F(HttpClientTest, TransportFailuresAreReportedWithAKindAndAText) {
+    Server.SetDefault("/slow", GmReply::Held());
+    Server.SetDefault("/big", GmReply::Text(std::string(100, 'b')));
+    HttpRequest big = HttpRequest::Get(Server.BaseUrl() + "/big", 10);
+    big.MaxResponseBytes = 10;
+    struct Case {
+        const char* Name;
+        std::shared_ptr<HttpOperation> Op;
+        HttpTransportError Expected;
+    };
+    std::vector<Case> cases{
+        {"refused",
+         Client().Get("http://127.0.0.1:" + std::to_string(GameMasterServer::UnusedPort()) + "/", 10),
+         HttpTransportError::Connect},
+        {"timeout", Client().Get(Server.BaseUrl() + "/slow", 0.2f), HttpTransportError::Timeout},
+        {"too large", Client().Send(big), HttpTransportError::TooLarge},
+        {"file scheme", Client().Get("file:///etc/hostname", 10), HttpTransportError::Refused},
+        {"malformed", Client().Get("http://[::1", 10), HttpTransportError::Refused},
+    };
+    Settle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(c.Op->IsDone());
+        const HttpResponse& r = c.Op->Response();
+        EXPECT_EQ(HttpTransportErrorName(r.TransportError), std::string(HttpTransportErrorName(c.Expected)));
+        EXPECT_FALSE(r.Error.empty());
+        EXPECT_EQ(r.Status, 0);
+        EXPECT_TRUE(r.Body.empty());
+    }
+    EXPECT_TRUE(cases[1].Op->Response().TimedOut());
+    EXPECT_EQ(cases[2].Op->Response().Error, "Response body exceeds 10 bytes");
+}
+
+TEST_F(HttpClientTest, AbortAndEngineResetDropRequestsWithoutCallingBack) {
+    Server.SetDefault("/slow", GmReply::Held());
+    int calls = 0;
+    auto aborted = Client().Get(Server.BaseUrl() + "/slow", 30, [&](const HttpResponse&) { ++calls; });
+    auto dropped = Client().Get(Server.BaseUrl() + "/slow", 30, [&](const HttpResponse&) { ++calls; });
+    aborted->Abort();
+    EXPECT_TRUE(aborted->IsDone());
+    EXPECT_EQ(aborted->Response().TransportError, HttpTransportError::Aborted);
+    Engine::Reset();
+    EXPECT_TRUE(dropped->IsDone());
+    EXPECT_EQ(dropped->Response().TransportError, HttpTransportError::Aborted);
+    EXPECT_EQ(Client().PendingCount(), 0u);
+    Server.ReleaseHeld();
+    Frames(5);
+    EXPECT_EQ(calls, 0);
+}
+
+class HttpsClientTest : public HttpClientTest {
+protected:
+    GameMasterServer Secure{GameMasterServer::Transport::Https};
+};
+
+TEST_F(HttpsClientTest, ASelfSignedServerIsRejectedUnlessItsCertificateIsTrustedAndNamesTheHost) {
+    Secure.SetDefault("/hello", GmReply::Text("hello"));
+    const std::string url = Secure.BaseUrl() + "/hello";
+
+    auto untrusted = Client().Get(url, 10);
+    Settle();
+    EXPECT_EQ(untrusted->Response().TransportError, HttpTransportError::Certificate)
+        << untrusted->Response().Error;
+    EXPECT_EQ(untrusted->Response().Status, 0);
+    EXPECT_EQ(Secure.Count("/hello"), 0u);
+
+    Client().SetTrustedCertificateFile(Secure.CertificateFile());
+    auto trusted = Client().Get(url, 10);
+    // The certificate names 127.0.0.1 only: the same server under another name must not verify.
+    auto otherName = Client().Get("https://localhost:" + std::to_string(Secure.Port()) + "/hello", 10);
+    Settle();
+    EXPECT_TRUE(trusted->Response().TransportSucceeded()) << trusted->Response().Error;
+    EXPECT_EQ(trusted->Response().Status, 200);
+    EXPECT_EQ(trusted->Response().Text(), "hello");
+    EXPECT_EQ(otherName->Response().TransportError, HttpTransportError::Certificate)
+        << otherName->Response().Error;
+    EXPECT_EQ(Secure.Count("/hello"), 1u);
+}
+
+}  // namespace
