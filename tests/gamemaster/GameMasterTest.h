@@ -90,11 +90,14 @@ protected:
         QorGm::SetPlayerRecord(&Player);
         QorGm::SetLoadingOverlay(&Overlay);
         QorGm::SetDeviceFacts(QorGmDeviceFacts{"English", "Test Model", "Test OS"});
-        QorGm::Initialized.Subscribe(
+        // Tokens, not a reset hook, end these: the client's reset hook exists only once it has been used.
+        _initializedToken = QorGm::Initialized.Subscribe(
             [this](const JsonValue& p, const QorGmGameSettings&) { InitializedWith.push_back(p); });
-        QorGm::InitializationFailed.Subscribe([this] { ++Failures; });
+        _failedToken = QorGm::InitializationFailed.Subscribe([this] { ++Failures; });
     }
     void TearDown() override {
+        QorGm::Initialized.Unsubscribe(_initializedToken);
+        QorGm::InitializationFailed.Unsubscribe(_failedToken);
         EngineTest::TearDown();
         QorGm::SetPlayerRecord(nullptr);
         QorGm::SetLoadingOverlay(nullptr);
@@ -162,6 +165,10 @@ protected:
     RecordingOverlay Overlay;
     std::vector<JsonValue> InitializedWith;
     int Failures = 0;
+
+private:
+    EventToken _initializedToken;
+    EventToken _failedToken;
 };
 
 }  // namespace cubeisles::test
