@@ -7,10 +7,13 @@
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/DesktopRun.h"
+#include "app/UiDemo.h"
+#include "platform/desktop/PointerInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameClock.h"
 #include "platform/io/DataDirectory.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/UiInput.h"
 #include "runtime/QorLog.h"
 
 using namespace cubeisles;
@@ -29,7 +32,13 @@ int main(int argc, char** argv) {
     QorLog::IsDebugModeOn = cl.DebugLog;
     Screen::ReportSize(cl.Width, cl.Height, false);
     // Until the game scene exists, every run shows the demonstration.
-    auto buildScene = [] { DemoScene::Build(); };
+    auto buildScene = [] {
+        DemoScene::Build();
+        AddUiDemo();
+    };
+    // Presses go to the topmost UI target first; what the UI does not take reaches the world.
+    PointerInput::Instance().SetRouter(&UiInput::Route);
+    PointerInput::Instance().Cancelled.Subscribe(&UiInput::CancelAll);
 
     // A headless run that wants a picture draws into a hidden window on the simulated clock.
     if (!cl.Headless || !cl.ScreenshotFile.empty()) return RunDesktop(cl, buildScene, cl.Headless);

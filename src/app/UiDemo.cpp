@@ -1,0 +1,242 @@
+#include "app/UiDemo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/RectNode.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiStyle.h"
+#include "platform/ui/UiText.h"
+
+namespace cubeisles {
+namespace {
+
+constexpr double kAutoStepSeconds = 0.5;  // the counter gains one crystal this often by itself
+constexpr double kCountSeconds = 0.35;    // a change is counted out over this long
+
+constexpr double kIntroSeconds = 0.45;  // the title pops in and the buttons rise, never a cut
+
+double EaseOutBack(double t) {
+    const double c1 = 1.70158, c3 = c1 + 1, u = t - 1;
+    return 1 + c3 * u * u * u + c1 * u * u;
+}
+double EaseOutCubic(double t) {
+    return 1 - (1 - t) * (1 - t) * (1 - t);
+}
+
+/// Drives the demonstration UI: its entrance, and the counter (a target that grows by itself and by
+/// the buttons, and a shown value that counts towards it, the number pulsing whenever it changes).
+class DemoUiBehaviour : public Component {
+    CUBEISLES_COMPONENT(DemoUiBehaviour)
+public:
+    UiText* Text = nullptr;
+    RectNode* Pulsing = nullptr;  ///< the number, which pulses about its centre as it changes
+    RectNode* Title = nullptr;
+    RectNode* Buttons = nullptr;
+    Vector2 ButtonsHome;
+    long long Target = 0;
+    double Shown = 0;
+
+    void Add(long long amount) { SetTarget(Target + amount); }
+    void Double() { SetTarget(Target * 2 > 0 ? Target * 2 : 1); }
+
+protected:
+    void Update() override {
+        const double dt = Time::DeltaTime();
+        if (_intro < kIntroSeconds + 0.15) {
+            _intro += dt;
+            const double title = std::clamp(_intro / kIntroSeconds, 0.0, 1.0);
+            Title->SetScale(static_cast<float>(0.3 + 0.7 * EaseOutBack(title)));
+            Title->SetAlpha(static_cast<float>(std::min(1.0, title * 3)));
+            // The buttons follow a beat later.
+            const double rise = std::clamp((_intro - 0.15) / kIntroSeconds, 0.0, 1.0);
+            Buttons->SetPosition(ButtonsHome -
+                                 Vector2{0, static_cast<float>(360 * (1 - EaseOutCubic(rise)))});
+            Buttons->SetAlpha(static_cast<float>(rise));
+        }
+        _sinceStep += dt;
+        while (_sinceStep >= kAutoStepSeconds) {
+            _sinceStep -= kAutoStepSeconds;
+            ++Target;
+        }
+        const double before = std::floor(Shown);
+        if (Shown < static_cast<double>(Target)) {
+            // Every change is counted out over the same short time, whatever its size.
+            const double span = std::max(1.0, static_cast<double>(Target) - _from);
+            Shown = std::min(static_cast<double>(Target), Shown + span * dt / kCountSeconds);
+        } else {
+            _from = Shown;
+        }
+        if (std::floor(Shown) != before) {
+            Text->SetText(std::to_string(static_cast<long long>(std::floor(Shown))));
+            _pulse = 1;
+        }
+        if (_pulse > 0) {
+            _pulse = std::max(0.0, _pulse - dt / 0.18);
+            Pulsing->SetScale(1.0f + 0.12f * static_cast<float>(std::sin(_pulse * 3.14159265)));
+        }
+    }
+
+private:
+    void SetTarget(long long target) {
+        _from = Shown;
+        Target = target;
+    }
+    double _sinceStep = 0;
+    double _from = 0;
+    double _pulse = 0;
+    double _intro = 0;
+};
+
+RectNode* NodeOf(Component* c) {
+    return c->GetGameObject()->GetComponent<RectNode>();
+}
+
+/// A circle with a number: the level badges of the HUD row.
+RectNode* LevelBadge(const std::string& name, RectNode* parent, const std::string& number, Color face,
+                     Color edge, Color textColor, bool outlined) {
+    UiImage* circle = Ui::CreateImage(name, parent, face, {132, 132});
+    circle->SetPill();
+    circle->SetBottomEdge(10, edge);
+    circle->SetShadow(Color{0.04f, 0.06f, 0.16f, 0.3f}, {0, -12}, 14);
+    UiText* text = Ui::CreateText("Number", NodeOf(circle), number, 72, textColor);
+    if (outlined) UiStyle::OverWorld(*text);
+    NodeOf(text)->Stretch();
+    return NodeOf(circle);
+}
+
+}  // namespace
+
+long long UiDemo::Target() const {
+    auto* c = Root ? Root->GetGameObject()->GetComponent<DemoUiBehaviour>() : nullptr;
+    return c ? c->Target : 0;
+}
+
+long long UiDemo::Shown() const {
+    auto* c = Root ? Root->GetGameObject()->GetComponent<DemoUiBehaviour>() : nullptr;
+    return c ? static_cast<long long>(std::floor(c->Shown)) : 0;
+}
+
+UiDemo AddUiDemo() {
+    UiDemo demo;
+    demo.Root = Ui::CreateCanvas("DemoUi", 10);
+    RectNode* safe = Ui::CreateSafeArea(demo.Root);
+
+    // --- HUD row: current level, stage pips, next level ---
+    RectNode* hud = Ui::CreateNode("Hud", safe);
+    hud->SetAnchors({0, 1}, {1, 1});
+    hud->SetPivot({0.5f, 1});
+    hud->SetSizeDelta({0, 150});
+    hud->SetPosition({0, 0});
+    RectNode* current =
+        LevelBadge("CurrentLevel", hud, "3", UiStyle::Gold, UiStyle::GoldEdge, UiStyle::TextWhite, true);
+    current->SetAnchor({0, 0.5f});
+    current->SetPivot({0, 0.5f});
+    RectNode* next = LevelBadge("NextLevel", hud, "4", UiStyle::CardWhite, Color::Hex(0xC9D3E6),
+                                Color::Hex(0xF0A417), false);
+    next->SetAnchor({1, 0.5f});
+    next->SetPivot({1, 0.5f});
+
+    UiImage* track = Ui::CreateImage("StageTrack", hud, UiStyle::Plate, {500, 64});
+    track->SetPill();
+    RectNode* pips = NodeOf(track);
+    auto* row = pips->GetGameObject()->AddComponent<HorizontalLayoutGroup>();
+    row->SetSpacing(34);
+    row->SetChildAlignment(UiAlign::Center);
+    for (int i = 0; i < 4; ++i) {
+        const bool cleared = i < 2, currentStage = i == 2;
+        const float d = currentStage ? 52.0f : 40.0f;
+        UiImage* pip = Ui::CreateImage("Stage" + std::to_string(i + 1), pips,
+                                       currentStage ? UiStyle::Gold : UiStyle::CardWhite, {d, d});
+        pip->SetPill();
+        if (!cleared && !currentStage) pip->SetBorder(7);  // next stages: hollow rings
+        if (currentStage) pip->SetBottomEdge(5, UiStyle::GoldEdge);
+    }
+
+    // --- crystal counter: a gem and a number in a pill that grows with its digits ---
+    UiImage* pill = Ui::CreateImage("CrystalPill", safe, UiStyle::Plate, {260, 96});
+    pill->SetPill();
+    demo.CounterPill = NodeOf(pill);
+    demo.CounterPill->SetAnchor({1, 1});
+    demo.CounterPill->SetPivot({1, 1});
+    demo.CounterPill->SetPosition({0, -186});
+    auto* pillRow = demo.CounterPill->GetGameObject()->AddComponent<HorizontalLayoutGroup>();
+    pillRow->SetPadding({18, 40, 0, 0});
+    pillRow->SetSpacing(20);
+    pillRow->SetChildAlignment(UiAlign::Left);
+    pillRow->SetFitToContent(true, false);
+    RectNode* gemSlot = Ui::CreateNode("GemSlot", demo.CounterPill);
+    gemSlot->SetSize({72, 72});
+    UiImage* gem = Ui::CreateImage("Gem", gemSlot, Color::Hex(0x7CF3FF), {50, 50}, 10);
+    gem->SetGradient(Color::Hex(0x9AF7FF), Color::Hex(0x2A9DF4));
+    gem->SetBottomEdge(5, Color::Hex(0x1B6FC0));
+    NodeOf(gem)->SetRotation(45);
+    UiImage* shine = Ui::CreateImage("Shine", NodeOf(gem), Color{1, 1, 1, 0.7f}, {16, 16}, 5);
+    NodeOf(shine)->SetPosition({-9, 9});
+    demo.Counter = Ui::CreateText("Count", demo.CounterPill, "0", 64, UiStyle::TextWhite);
+    UiStyle::OverWorld(*demo.Counter);
+    demo.Counter->SetFitToText(true, true);
+
+    // --- title ---
+    demo.Title = Ui::CreateText("Title", safe, "CUBE ISLES", UiStyle::TitleSize, UiStyle::TextWhite);
+    UiStyle::OverWorld(*demo.Title);
+    demo.Title->SetLetterSpacing(4);
+    demo.Title->SetFitToText(true, true);
+    RectNode* titleNode = NodeOf(demo.Title);
+    titleNode->SetAnchor({0.5f, 0.8f});
+    UiText* subtitle =
+        Ui::CreateText("Subtitle", safe, "TAP A BUTTON!", UiStyle::BodySize, UiStyle::TextWhite);
+    UiStyle::OverWorld(*subtitle);
+    subtitle->SetFitToText(true, true);
+    NodeOf(subtitle)->SetAnchor({0.5f, 0.8f});
+    NodeOf(subtitle)->SetPosition({0, -116});
+
+    // --- buttons, side by side along the bottom edge, under the launcher ---
+    RectNode* buttons = Ui::CreateNode("Buttons", safe);
+    buttons->SetAnchor({0.5f, 0});
+    buttons->SetPivot({0.5f, 0});
+    buttons->SetPosition({0, 24});
+    auto* buttonRow = buttons->GetGameObject()->AddComponent<HorizontalLayoutGroup>();
+    buttonRow->SetSpacing(32);
+    buttonRow->SetChildAlignment(UiAlign::Center);
+    buttonRow->SetFitToContent(true, true);
+    demo.AddButton =
+        Ui::CreatePillButton("AddButton", buttons, "+10", UiStyle::Green, UiStyle::GreenEdge, {440, 156});
+    demo.DoubleButton = Ui::CreatePillButton("DoubleButton", buttons, "DOUBLE", UiStyle::Magenta,
+                                             UiStyle::MagentaEdge, {440, 156});
+    // The rewarded-video look: a play triangle in a darker disc, the label moved over to make room.
+    RectNode* doubleNode = NodeOf(demo.DoubleButton);
+    UiImage* disc = Ui::CreateImage("PlayDisc", doubleNode, UiStyle::MagentaEdge, {92, 92});
+    disc->SetPill();
+    NodeOf(disc)->SetAnchor({0, 0.5f});
+    NodeOf(disc)->SetPosition({76, 0});
+    UiImage* play = Ui::CreateImage("Play", NodeOf(disc), UiStyle::TextWhite, {40, 44}, 6);
+    play->SetShape(ImageShape::Triangle);
+    NodeOf(play)->SetPosition({4, 0});
+    if (UiText* label = Ui::ButtonLabel(*demo.DoubleButton)) {
+        NodeOf(label)->Stretch(128, 0, 40, 0);
+        label->SetFontSize(58);
+    }
+
+    auto* counter = demo.Root->GetGameObject()->AddComponent<DemoUiBehaviour>();
+    counter->Text = demo.Counter;
+    counter->Pulsing = NodeOf(demo.Counter);
+    counter->Title = titleNode;
+    counter->Buttons = buttons;
+    counter->ButtonsHome = buttons->Position();
+    titleNode->SetScale(0.3f);
+    titleNode->SetAlpha(0);
+    buttons->SetAlpha(0);
+    demo.AddButton->OnClick.Subscribe([counter] { counter->Add(10); });
+    demo.DoubleButton->OnClick.Subscribe([counter] { counter->Double(); });
+    return demo;
+}
+
+}  // namespace cubeisles

@@ -1,0 +1,45 @@
+#pragma once
+// Short ways to build UI trees in code (the part a scene editor plays elsewhere): a canvas, nodes,
+// images, texts, pill buttons, cards, a full-screen blocker. Each returns the component it made; the
+// usual RectNode settings then adjust placement.
+
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/ui/UiAlign.h"
+
+namespace cubeisles {
+
+class Button;
+class Canvas;
+class InputBlocker;
+class RectNode;
+class UiImage;
+class UiText;
+
+class Ui {
+public:
+    /// A root canvas with the 1080 x 1920 reference resolution.
+    static Canvas* CreateCanvas(const std::string& name, int sortingOrder = 0);
+    /// A node under `parent` (none: a root object), centred, 100 x 100.
+    static RectNode* CreateNode(const std::string& name, RectNode* parent);
+    /// A node filling its canvas inset by the safe margin.
+    static RectNode* CreateSafeArea(Canvas* canvas);
+    static UiImage* CreateImage(const std::string& name, RectNode* parent, Color color, Vector2 size,
+                                float cornerRadius = 0);
+    static UiText* CreateText(const std::string& name, RectNode* parent, const std::string& text, float size,
+                              Color color, UiAlign align = UiAlign::Center);
+    /// A large rounded pill: face colour with a lighter top, a darker bottom edge, a soft shadow and a
+    /// white label with a dark shadow. The label is the button node's first child.
+    static Button* CreatePillButton(const std::string& name, RectNode* parent, const std::string& label,
+                                    Color face, Color edge, Vector2 size);
+    /// A white rounded card with a soft shadow.
+    static UiImage* CreateCard(const std::string& name, RectNode* parent, Vector2 size);
+    /// A node covering its whole parent that swallows every press, dimmed by `dim` (transparent: an
+    /// invisible blocker).
+    static InputBlocker* CreateBlocker(const std::string& name, RectNode* parent, Color dim);
+    /// The label text of a pill button.
+    static UiText* ButtonLabel(const Button& button);
+};
+
+}  // namespace cubeisles

@@ -1,0 +1,89 @@
+#include "platform/ui/UiDrawList.h"
+
+#include <algorithm>
+
+namespace cubeisles {
+
+UiVertex* UiDrawList::NewQuad(const Sprite* sprite, const GlyphAtlas* atlas) {
+    const std::uint32_t quad = QuadCount();
+    // A quad joins the last command unless that one already binds a different texture on a unit this
+    // quad needs: shapes need none, so they join anything.
+    bool join = !Commands.empty();
+    if (join) {
+        const UiDrawCommand& last = Commands.back();
+        if (sprite && last.SpriteTexture && last.SpriteTexture != sprite) join = false;
+        if (atlas && last.Atlas && last.Atlas != atlas) join = false;
+    }
+    if (!join) Commands.push_back(UiDrawCommand{nullptr, nullptr, quad, 0});
+    UiDrawCommand& cmd = Commands.back();
+    if (sprite) cmd.SpriteTexture = sprite;
+    if (atlas) cmd.Atlas = atlas;
+    ++cmd.QuadCount;
+    Vertices.resize(Vertices.size() + 4);
+    return &Vertices[Vertices.size() - 4];
+}
+
+void UiDrawList::AddShape(const Affine2& toScreen, const UiRect& rect, const UiShapeStyle& style) {
+    const float w = rect.Width(), h = rect.Height();
+    if (w <= 0 || h <= 0) return;
+    const float scale = toScreen.MeanScale();
+    if (scale <= 1e-6f) return;
+    // Grow the quad past the shape by the blur and two pixels, so that the anti-aliased rim and the
+    // soft edge of a shadow are not cut off.
+    const float grow = style.Softness + 2.0f / scale;
+    const Vector2 c = rect.Center();
+    const float hx = w * 0.5f, hy = h * 0.5f;
+    const float radius = std::clamp(style.Radius, 0.0f, std::min(hx, hy));
+    const bool textured = style.Mode == UiQuadMode::SpriteShape;
+
+    UiVertex* v = NewQuad(textured ? style.SpriteTexture : nullptr, nullptr);
+    const float lx[4] = {-hx - grow, hx + grow, hx + grow, -hx - grow};
+    const float ly[4] = {-hy - grow, -hy - grow, hy + grow, hy + grow};
+    for (int i = 0; i < 4; ++i) {
+        UiVertex& q = v[i];
+        const Vector2 s = toScreen.Apply({c.x + lx[i], c.y + ly[i]});
+        q.X = s.x;
+        q.Y = s.y;
+        // Sprite coordinates run past 0..1 on the grown rim; the clamped texture and the shape's own
+        // edge hide that.
+        const float fx = (lx[i] + hx) / w, fy = (ly[i] + hy) / h;
+        q.U = style.Uv.XMin + fx * style.Uv.Width();
+        q.V = style.Uv.YMax - fy * style.Uv.Height();
+        PackColor(ly[i] > 0 ? style.Top : style.Bottom, q);
+        q.LocalX = lx[i];
+        q.LocalY = ly[i];
+        q.HalfW = hx;
+        q.HalfH = hy;
+        q.Radius = radius;
+        q.Border = style.Border;
+        q.Mode = static_cast<float>(style.Mode);
+        q.Softness = style.Softness;
+        q.Edge = 0;
+        q.Unused = 0;
+    }
+}
+
+void UiDrawList::AddGlyph(const Affine2& toScreen, const UiRect& quad, const UiRect& uv, Color color,
+                          float edge, float softness, const GlyphAtlas* atlas) {
+    UiVertex* v = NewQuad(nullptr, atlas);
+    const float px[4] = {quad.XMin, quad.XMax, quad.XMax, quad.XMin};
+    const float py[4] = {quad.YMin, quad.YMin, quad.YMax, quad.YMax};
+    const float pu[4] = {uv.XMin, uv.XMax, uv.XMax, uv.XMin};
+    const float pv[4] = {uv.YMax, uv.YMax, uv.YMin, uv.YMin};
+    for (int i = 0; i < 4; ++i) {
+        UiVertex& q = v[i];
+        const Vector2 s = toScreen.Apply({px[i], py[i]});
+        q.X = s.x;
+        q.Y = s.y;
+        q.U = pu[i];
+        q.V = pv[i];
+        PackColor(color, q);
+        q.LocalX = q.LocalY = q.HalfW = q.HalfH = q.Radius = q.Border = 0;
+        q.Mode = static_cast<float>(UiQuadMode::Glyph);
+        q.Softness = softness;
+        q.Edge = edge;
+        q.Unused = 0;
+    }
+}
+
+}  // namespace cubeisles

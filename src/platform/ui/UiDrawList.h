@@ -1,0 +1,86 @@
+#pragma once
+// One frame of UI drawing: quads in screen pixels and the commands that draw them. Every quad carries
+// what the one UI shader needs to shade it (a rounded rectangle or triangle by its distance function, a
+// sprite texel, or a distance-field glyph), so shapes and text share draw calls; a command ends only
+// where a different sprite or glyph atlas has to be bound. Each command is exactly one draw call, which
+// is how the null backend still reports true counts.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/ui/Affine2.h"
+
+namespace cubeisles {
+
+class Sprite;
+class GlyphAtlas;
+
+/// How the fragment shader treats a quad.
+enum class UiQuadMode : std::uint8_t { Shape = 0, SpriteShape = 1, Glyph = 2, Triangle = 3 };
+
+struct UiVertex {
+    float X, Y;               ///< screen pixels, origin bottom left
+    float U, V;               ///< sprite or atlas coordinates
+    std::uint8_t R, G, B, A;  ///< straight alpha
+    float LocalX, LocalY;     ///< position in the shape's own units, from its centre
+    float HalfW, HalfH;       ///< the shape's half extents, same units
+    float Radius;             ///< corner radius
+    float Border;             ///< ring width; 0 fills
+    float Mode;               ///< a UiQuadMode
+    float Softness;           ///< edge blur (shape units, or distance units for glyphs); 0: crisp
+    float Edge;  ///< glyphs: the distance value of the drawn edge (0.5 is the outline of the glyph)
+    float Unused;
+};
+
+struct UiDrawCommand {
+    const Sprite* SpriteTexture = nullptr;  ///< bound on the sprite unit; none: anything may be bound
+    const GlyphAtlas* Atlas = nullptr;      ///< bound on the glyph unit
+    std::uint32_t FirstQuad = 0;
+    std::uint32_t QuadCount = 0;
+};
+
+/// What a shape quad looks like.
+struct UiShapeStyle {
+    Color Top;           ///< colour at the top edge
+    Color Bottom;        ///< colour at the bottom edge
+    float Radius = 0;    ///< corner radius, clamped to half the shorter side
+    float Border = 0;    ///< ring width; 0 fills the shape
+    float Softness = 0;  ///< blur of the edge, for soft shadows
+    UiQuadMode Mode = UiQuadMode::Shape;
+    const Sprite* SpriteTexture = nullptr;
+    UiRect Uv{0, 0, 1, 1};  ///< sprite coordinates of the rectangle (v down, as images are stored)
+};
+
+struct UiDrawList {
+    std::vector<UiVertex> Vertices;  ///< four per quad
+    std::vector<UiDrawCommand> Commands;
+    Vector2 ScreenSize{540, 960};
+
+    std::uint32_t QuadCount() const { return static_cast<std::uint32_t>(Vertices.size() / 4); }
+    /// Empties the lists but keeps their memory, so a steady frame allocates nothing.
+    void Clear() {
+        Vertices.clear();
+        Commands.clear();
+    }
+
+    /// A rounded rectangle, triangle or sprite covering `rect` (node-local units) under `toScreen`.
+    void AddShape(const Affine2& toScreen, const UiRect& rect, const UiShapeStyle& style);
+    /// One glyph quad: `quad` in node-local units, `uv` in the atlas.
+    void AddGlyph(const Affine2& toScreen, const UiRect& quad, const UiRect& uv, Color color, float edge,
+                  float softness, const GlyphAtlas* atlas);
+
+private:
+    UiVertex* NewQuad(const Sprite* sprite, const GlyphAtlas* atlas);
+};
+
+/// Colour as four bytes, alpha kept straight.
+inline void PackColor(Color c, UiVertex& v) {
+    auto q = [](float f) { return static_cast<std::uint8_t>(Clamp01(f) * 255.0f + 0.5f); };
+    v.R = q(c.r);
+    v.G = q(c.g);
+    v.B = q(c.b);
+    v.A = q(c.a);
+}
+
+}  // namespace cubeisles

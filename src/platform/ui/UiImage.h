@@ -1,0 +1,75 @@
+#pragma once
+// A filled shape on a UI node: a rounded rectangle (a pill or a circle when the radius is large), a
+// triangle pointing right (a play icon), or a sprite, with an optional vertical gradient, a darker lip
+// under it (the bottom edge of a casual-game button), a soft drop shadow, or only a ring. All of it is
+// drawn by distance functions in the shader, so it stays smooth at any size and scale.
+
+#include <memory>
+
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UiGraphic.h"
+
+namespace cubeisles {
+
+enum class ImageShape { RoundedRect, Triangle };
+
+class UiImage : public UiGraphic {
+    CUBEISLES_COMPONENT(UiImage)
+public:
+    UiImage() = default;
+    UiImage(const UiImage& other) = default;
+
+    ImageShape Shape() const { return _shape; }
+    void SetShape(ImageShape shape) { _shape = shape; }
+    /// Corner radius in canvas units; half the shorter side or more makes a pill (or a circle).
+    float CornerRadius() const { return _radius; }
+    void SetCornerRadius(float radius) { _radius = radius < 0 ? 0 : radius; }
+    /// Makes the corners fully round whatever the size.
+    void SetPill() { _radius = 1e6f; }
+    /// A picture inside the shape (tinted by the colour); none: a flat fill.
+    const std::shared_ptr<Sprite>& GetSprite() const { return _sprite; }
+    void SetSprite(std::shared_ptr<Sprite> sprite) { _sprite = std::move(sprite); }
+    /// Keeps the sprite's proportions inside the rectangle.
+    bool PreserveAspect() const { return _preserveAspect; }
+    void SetPreserveAspect(bool preserve) { _preserveAspect = preserve; }
+
+    /// Colour at the top edge fading to `bottom` at the bottom edge (sets the colour to `top`).
+    void SetGradient(Color top, Color bottom);
+    void ClearGradient() { _hasGradient = false; }
+    /// Colour at the bottom edge (the colour itself without a gradient).
+    Color BottomColor() const { return _hasGradient ? _bottom : _color; }
+
+    /// Draws only a ring of this width (0: filled).
+    float Border() const { return _border; }
+    void SetBorder(float width) { _border = width < 0 ? 0 : width; }
+
+    /// A lip of `height` canvas units under the shape in `color`: the darker bottom edge of a button.
+    void SetBottomEdge(float height, Color color);
+    void ClearBottomEdge() { _edgeHeight = 0; }
+    float BottomEdgeHeight() const { return _edgeHeight; }
+    Color BottomEdgeColor() const { return _edgeColor; }
+
+    /// A soft shadow offset by `offset` and blurred by `blur` (canvas units).
+    void SetShadow(Color color, Vector2 offset, float blur);
+    void ClearShadow() { _shadowColor.a = 0; }
+
+    /// The sprite's size in pixels; none without a sprite.
+    Vector2 PreferredSize() const override;
+    void Populate(UiDrawContext& context, const UiNodeFrame& frame) override;
+
+private:
+    ImageShape _shape = ImageShape::RoundedRect;
+    float _radius = 0;
+    std::shared_ptr<Sprite> _sprite;
+    bool _preserveAspect = false;
+    bool _hasGradient = false;
+    Color _bottom;
+    float _border = 0;
+    float _edgeHeight = 0;
+    Color _edgeColor{0, 0, 0, 0.25f};
+    Color _shadowColor{0, 0, 0, 0};
+    Vector2 _shadowOffset{0, -8};
+    float _shadowBlur = 12;
+};
+
+}  // namespace cubeisles

@@ -1,0 +1,18 @@
+#pragma once
+// Lays its node's children out in a column, top to bottom.
+
+#include "platform/ui/LayoutGroup.h"
+
+namespace cubeisles {
+
+class VerticalLayoutGroup : public LayoutGroup {
+    CUBEISLES_COMPONENT(VerticalLayoutGroup)
+public:
+    VerticalLayoutGroup() = default;
+    VerticalLayoutGroup(const VerticalLayoutGroup& other) = default;
+
+protected:
+    bool IsVertical() const override { return true; }
+};
+
+}  // namespace cubeisles
