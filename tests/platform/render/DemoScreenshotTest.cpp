@@ -24,11 +24,12 @@ struct Run {
 struct Rgb {
     double r = 0, g = 0, b = 0;
 };
-Rgb Average(const Image& img, int y0, int y1) {
+Rgb Average(const Image& img, int y0, int y1, int x0 = 0, int x1 = -1) {
     Rgb sum;
     double n = 0;
+    if (x1 < 0) x1 = img.Width();
     for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < img.Width(); ++x) {
+        for (int x = x0; x < x1; ++x) {
             Rgba8 p = img.At(x, y);
             sum.r += p.r;
             sum.g += p.g;
@@ -91,11 +92,12 @@ TEST_P(DemoScreenshot, ShowsSkyAboveAndBrightCubesInTheMiddle) {
     EXPECT_GT(colours.size(), 300u) << "the picture is nearly uniform";
 
     // Sky: pale cyan at the top, warmer and lighter towards the horizon.
-    Rgb top = Average(img, 0, 40);
+    // The corners of the top band and the strip left of the far island stay clear of the HUD and titles.
+    Rgb top = Average(img, 0, 20, 120, 420);
     EXPECT_GT(top.b, 200);
     EXPECT_GT(top.b, top.r + 60) << "cyan, not grey";
     EXPECT_GT(top.g, top.r);
-    Rgb lower = Average(img, 200, 230);
+    Rgb lower = Average(img, 290, 320, 0, 280);
     EXPECT_GT(lower.r, top.r + 60) << "cream towards the horizon";
 
     // Middle third: mostly saturated cube colours, of at least five hues.
