@@ -1,0 +1,630 @@
+#include "game/world/IslandTemplateFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/io/Json.h"
+#include "runtime/QorLog.h"
+
+namespace cubeisles {
+namespace {
+
+constexpr std::array<std::string_view, IslandTypesCount> kTypeNames = {
+#define CUBEISLES_ISLAND_TYPE_NAME(name) #name,
+    CUBEISLES_ISLAND_TYPES(CUBEISLES_ISLAND_TYPE_NAME)
+#undef CUBEISLES_ISLAND_TYPE_NAME
+};
+
+const QorLog& Log() {
+    static const QorLog log("IslandTemplateFile", DebugLevels::Warning);
+    return log;
+}
+
+/// Why a template was refused; thrown inside the parser only and turned into its error text.
+struct FormatError {
+    std::string Reason;
+};
+
+[[noreturn]] void Fail(std::string reason) {
+    throw FormatError{std::move(reason)};
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+enum class Range { Any, Positive, NonNegative, Fraction, Angle, FieldOfView };
+
+void CheckRange(float v, Range range, const std::string& path) {
+    if (!std::isfinite(v)) Fail("field " + Quoted(path) + " must be a finite number");
+    switch (range) {
+        case Range::Any:
+            return;
+        case Range::Positive:
+            if (!(v > 0)) Fail("field " + Quoted(path) + " must be positive");
+            return;
+        case Range::NonNegative:
+            if (v < 0) Fail("field " + Quoted(path) + " must not be negative");
+            return;
+        case Range::Fraction:
+            if (v < 0 || v > 1) Fail("field " + Quoted(path) + " must be between 0 and 1");
+            return;
+        case Range::Angle:
+            // The launcher divides by the cosine of these angles.
+            if (v < 0 || v >= 90) Fail("field " + Quoted(path) + " must be at least 0 and less than 90");
+            return;
+        case Range::FieldOfView:
+            if (!(v > 0 && v < 180)) Fail("field " + Quoted(path) + " must be between 0 and 180");
+            return;
+    }
+}
+
+/// One JSON object of the file: typed reads by field name, each checked, and at the end a check that
+/// no field was left unread (a misspelt optional field would otherwise pass unnoticed as its default).
+class Fields {
+public:
+    Fields(const JsonValue& value, std::string path) : _path(std::move(path)) {
+        if (!value.IsObject()) Fail(Where() + " must be an object");
+        _members = &value.Members();
+        _used.assign(_members->size(), false);
+        for (std::size_t i = 0; i < _members->size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if ((*_members)[i].Key == (*_members)[j].Key)
+                    Fail("field " + Quoted(PathOf((*_members)[i].Key)) + " appears twice");
+    }
+
+    std::string PathOf(std::string_view key) const {
+        return _path.empty() ? std::string(key) : _path + "." + std::string(key);
+    }
+
+    const JsonValue* Find(std::string_view key) {
+        for (std::size_t i = 0; i < _members->size(); ++i)
+            if ((*_members)[i].Key == key) {
+                _used[i] = true;
+                return &(*_members)[i].Value;
+            }
+        return nullptr;
+    }
+    const JsonValue& Require(std::string_view key) {
+        const JsonValue* v = Find(key);
+        if (!v) Fail("missing required field " + Quoted(PathOf(key)));
+        return *v;
+    }
+
+    float Number(std::string_view key, Range range = Range::Any) {
+        return ToNumber(Require(key), PathOf(key), range);
+    }
+    float Number(std::string_view key, float fallback, Range range) {
+        const JsonValue* v = Find(key);
+        return v ? ToNumber(*v, PathOf(key), range) : fallback;
+    }
+    int Integer(std::string_view key, int fallback, int lowest) {
+        const JsonValue* v = Find(key);
+        if (!v) return fallback;
+        if (!v->IsInteger() || v->AsInteger() < lowest || v->AsInteger() > 1000000)
+            Fail("field " + Quoted(PathOf(key)) + " must be a whole number of at least " +
+                 std::to_string(lowest));
+        return static_cast<int>(v->AsInteger());
+    }
+    bool Bool(std::string_view key, bool fallback) {
+        const JsonValue* v = Find(key);
+        if (!v) return fallback;
+        if (!v->IsBool()) Fail("field " + Quoted(PathOf(key)) + " must be true or false");
+        return v->AsBool();
+    }
+    std::string String(std::string_view key) { return ToString(Require(key), PathOf(key)); }
+    std::string String(std::string_view key, std::string_view fallback) {
+        const JsonValue* v = Find(key);
+        return v ? ToString(*v, PathOf(key)) : std::string(fallback);
+    }
+    Vector3 Vec(std::string_view key, Range range = Range::Any) {
+        return ToVector(Require(key), PathOf(key), range);
+    }
+    Vector3 Vec(std::string_view key, Vector3 fallback, Range range = Range::Any) {
+        const JsonValue* v = Find(key);
+        return v ? ToVector(*v, PathOf(key), range) : fallback;
+    }
+    const JsonValue::Array& List(std::string_view key) { return ToList(Require(key), PathOf(key)); }
+    const JsonValue::Array* OptionalList(std::string_view key) {
+        const JsonValue* v = Find(key);
+        return v ? &ToList(*v, PathOf(key)) : nullptr;
+    }
+
+    /// Refuses fields that were never read ("Comment" is free text anywhere).
+    void Done() const {
+        for (std::size_t i = 0; i < _members->size(); ++i)
+            if (!_used[i] && (*_members)[i].Key != "Comment")
+                Fail("unknown field " + Quoted(PathOf((*_members)[i].Key)));
+    }
+
+    static float ToNumber(const JsonValue& v, const std::string& path, Range range) {
+        if (!v.IsNumber()) Fail("field " + Quoted(path) + " must be a number");
+        float f = static_cast<float>(v.AsNumber());
+        CheckRange(f, range, path);
+        return f;
+    }
+    static std::string ToString(const JsonValue& v, const std::string& path) {
+        if (!v.IsString()) Fail("field " + Quoted(path) + " must be a string");
+        return v.AsString();
+    }
+    static Vector3 ToVector(const JsonValue& v, const std::string& path, Range range) {
+        const auto& items = v.Items();
+        if (!v.IsArray() || items.size() != 3 || !items[0].IsNumber() || !items[1].IsNumber() ||
+            !items[2].IsNumber())
+            Fail("field " + Quoted(path) + " must be an array of 3 numbers");
+        Vector3 out{static_cast<float>(items[0].AsNumber()), static_cast<float>(items[1].AsNumber()),
+                    static_cast<float>(items[2].AsNumber())};
+        CheckRange(out.x, range, path);
+        CheckRange(out.y, range, path);
+        CheckRange(out.z, range, path);
+        return out;
+    }
+    static const JsonValue::Array& ToList(const JsonValue& v, const std::string& path) {
+        if (!v.IsArray()) Fail("field " + Quoted(path) + " must be an array");
+        return v.Items();
+    }
+
+private:
+    std::string Where() const { return _path.empty() ? std::string("the file") : "field " + Quoted(_path); }
+
+    std::string _path;
+    const JsonValue::Object* _members = nullptr;
+    std::vector<bool> _used;
+};
+
+std::string Indexed(const std::string& path, std::size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
+
+template <typename E, std::size_t N>
+E OneOf(const std::string& text, const std::string& path,
+        const std::array<std::pair<std::string_view, E>, N>& names) {
+    for (const auto& [name, value] : names)
+        if (name == text) return value;
+    std::string list;
+    for (const auto& [name, value] : names) list += (list.empty() ? "" : ", ") + std::string(name);
+    Fail("field " + Quoted(path) + " must be one of " + list + ", not " + Quoted(text));
+}
+
+bool IsGuid(std::string_view id) {
+    if (id.size() != 36) return false;
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? id[i] != '-' : !std::isxdigit(static_cast<unsigned char>(id[i]))) return false;
+    }
+    return true;
+}
+
+Color ParseColour(const std::string& text, const std::string& path) {
+    bool ok = text.size() == 7 && text[0] == '#' && std::all_of(text.begin() + 1, text.end(), [](char c) {
+                  return std::isxdigit(static_cast<unsigned char>(c));
+              });
+    if (!ok) Fail("field " + Quoted(path) + " must be a colour written #RRGGBB");
+    return Color::Hex(static_cast<unsigned>(std::stoul(text.substr(1), nullptr, 16)));
+}
+
+class MaterialTable {
+public:
+    explicit MaterialTable(std::vector<IslandMaterialData>& materials) : _materials(materials) {}
+
+    std::uint16_t Index(const std::string& name, const std::string& path) {
+        if (_last < _materials.size() && _materials[_last].Name == name)
+            return static_cast<std::uint16_t>(_last);
+        for (std::size_t i = 0; i < _materials.size(); ++i)
+            if (_materials[i].Name == name) {
+                _last = i;
+                return static_cast<std::uint16_t>(i);
+            }
+        Fail("field " + Quoted(path) + " names no material of \"Materials\": " + Quoted(name));
+    }
+
+private:
+    std::vector<IslandMaterialData>& _materials;
+    std::size_t _last = 0;
+};
+
+void ParseMaterials(Fields& root, IslandTemplateData& out) {
+    const JsonValue& table = root.Require("Materials");
+    Fields materials(table, "Materials");
+    for (const auto& member : table.Members()) {
+        if (member.Key == "Comment") continue;
+        if (member.Key.empty()) Fail("field \"Materials\" holds a material without a name");
+        Fields m(*materials.Find(member.Key), materials.PathOf(member.Key));
+        IslandMaterialData data;
+        data.Name = member.Key;
+        data.Albedo = ParseColour(m.String("Color"), m.PathOf("Color"));
+        data.Gloss = m.Number("Gloss", data.Gloss, Range::Fraction);
+        m.Done();
+        out.Materials.push_back(std::move(data));
+    }
+    if (out.Materials.size() > 0xFFFF) Fail("field \"Materials\" holds too many materials");
+    materials.Done();
+}
+
+void ParseShooter(Fields& root, IslandTemplateData& out) {
+    Fields s(root.Require("Shooter"), "Shooter");
+    ShooterData& d = out.Shooter;
+    d.LocalPosition = s.Vec("LocalPosition", out.EntryPoint);
+    d.Elevation = s.Number("Elevation", d.Elevation, Range::Any);
+    d.TargetShortestDistance = s.Number("TargetShortestDistance", d.TargetShortestDistance, Range::Positive);
+    d.ControlPointShortestDistance =
+        s.Number("ControlPointShortestDistance", d.ControlPointShortestDistance, Range::Positive);
+    d.TargetAngleThreshold = s.Number("TargetAngleThreshold", d.TargetAngleThreshold, Range::Angle);
+    d.ControlAngleThreshold = s.Number("ControlAngleThreshold", d.ControlAngleThreshold, Range::Angle);
+    if (const JsonValue* p = s.Find("Projectile")) {
+        Fields pr(*p, "Shooter.Projectile");
+        ProjectileData& q = d.Projectile;
+        q.Radius = pr.Number("Radius", q.Radius, Range::Positive);
+        q.TravelTime = pr.Number("TravelTime", q.TravelTime, Range::Positive);
+        q.Mass = pr.Number("Mass", q.Mass, Range::Positive);
+        if (const auto* layers = pr.OptionalList("CollisionLayers")) {
+            q.CollisionLayers.clear();
+            for (std::size_t i = 0; i < layers->size(); ++i) {
+                std::string path = Indexed("Shooter.Projectile.CollisionLayers", i);
+                std::string layer = Fields::ToString((*layers)[i], path);
+                if (layer.empty()) Fail("field " + Quoted(path) + " must not be empty");
+                q.CollisionLayers.push_back(std::move(layer));
+            }
+        }
+        pr.Done();
+    }
+    s.Done();
+}
+
+SequenceEntryData ParseEntry(const JsonValue& value, const std::string& path, AnimationKind kind) {
+    Fields e(value, path);
+    SequenceEntryData d;
+    if (kind == AnimationKind::Path) {
+        d.EndValue = {e.Number("EndValue", Range::Fraction), 0, 0};
+    } else {
+        d.EndValue = e.Vec("EndValue");
+        d.IsRelative = e.Bool("IsRelative", false);
+    }
+    d.Duration = e.Number("Duration", Range::NonNegative);
+    std::string easing = e.String("Easing", "Linear");
+    auto ease = Eases::FromName(easing);
+    if (!ease) Fail("field " + Quoted(e.PathOf("Easing")) + " names no easing curve: " + Quoted(easing));
+    d.Easing = *ease;
+    d.Delay = e.Number("Delay", 0, Range::NonNegative);
+    d.Delayed = e.Bool("Delayed", d.Delay > 0);
+    e.Done();
+    return d;
+}
+
+AnimationData ParseAnimation(const JsonValue& value, const std::string& path) {
+    Fields a(value, path);
+    AnimationData d;
+    static constexpr std::array<std::pair<std::string_view, AnimationKind>, 3> kinds{
+        {{"Rotate", AnimationKind::Rotate}, {"Scale", AnimationKind::Scale}, {"Path", AnimationKind::Path}}};
+    static constexpr std::array<std::pair<std::string_view, AnimationLoopType>, 3> loops{
+        {{"Restart", AnimationLoopType::Restart},
+         {"Yoyo", AnimationLoopType::Yoyo},
+         {"Incremental", AnimationLoopType::Incremental}}};
+    d.Kind = OneOf(a.String("Kind"), a.PathOf("Kind"), kinds);
+    const auto& entries = a.List("Entries");
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        d.Entries.push_back(ParseEntry(entries[i], Indexed(a.PathOf("Entries"), i), d.Kind));
+    d.Looped = a.Bool("Looped", false);
+    if (const JsonValue* t = a.Find("LoopType"))
+        d.LoopType = OneOf(Fields::ToString(*t, a.PathOf("LoopType")), a.PathOf("LoopType"), loops);
+    d.Loops = a.Integer("Loops", -1, -1);
+    d.Delay = a.Number("Delay", 0, Range::NonNegative);
+    d.Delayed = a.Bool("Delayed", d.Delay > 0);
+    d.StartDelay = a.Number("StartDelay", 0, Range::NonNegative);
+    d.DelayedStart = a.Bool("DelayedStart", d.StartDelay > 0);
+    if (d.Kind == AnimationKind::Path) {
+        Fields p(a.Require("Path"), a.PathOf("Path"));
+        const auto& points = p.List("Points");
+        for (std::size_t i = 0; i < points.size(); ++i)
+            d.PathPoints.push_back(Fields::ToVector(points[i], Indexed(p.PathOf("Points"), i), Range::Any));
+        if (d.PathPoints.size() < 2)
+            Fail("field " + Quoted(p.PathOf("Points")) + " must hold at least 2 points");
+        d.PathClosed = p.Bool("Closed", false);
+        p.Done();
+    }
+    // A sequence that repeats for ever and takes no time would spin the tweening forever in one frame.
+    float length = 0;
+    for (const auto& e : d.Entries) length += e.Duration + (e.Delayed ? e.Delay : 0);
+    if (d.Looped && d.Loops != 0 && length <= 0) Fail("field " + Quoted(path) + " loops but lasts no time");
+    a.Done();
+    return d;
+}
+
+void ParseObstacles(Fields& root, IslandTemplateData& out, MaterialTable& materials) {
+    const auto* list = root.OptionalList("Obstacles");
+    if (!list) return;
+    static constexpr std::array<std::pair<std::string_view, ObstacleKind>, 2> kinds{
+        {{"Cylinder", ObstacleKind::Cylinder}, {"MovingCylinder", ObstacleKind::MovingCylinder}}};
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        std::string path = Indexed("Obstacles", i);
+        Fields o((*list)[i], path);
+        ObstacleData d;
+        d.Kind = OneOf(o.String("Kind"), o.PathOf("Kind"), kinds);
+        d.LocalPosition = o.Vec("LocalPosition");
+        d.Rotation = o.Vec("Rotation", Vector3{});
+        d.Radius = o.Number("Radius", Range::Positive);
+        d.Height = o.Number("Height", Range::Positive);
+        if (const JsonValue* m = o.Find("Material"))
+            d.Material = materials.Index(Fields::ToString(*m, o.PathOf("Material")), o.PathOf("Material"));
+        if (d.Kind == ObstacleKind::MovingCylinder) {
+            d.Delay = o.Number("Delay", 0, Range::NonNegative);
+            // The rise and the fall repeat for ever, so a zero-length move would never let a frame end.
+            d.MoveTime = o.Number("MoveTime", Range::Positive);
+            d.MoveAmount = o.Number("MoveAmount", Range::Any);
+        }
+        d.PlayOnActivate = o.Bool("PlayOnActivate", true);
+        if (const auto* animations = o.OptionalList("Animations"))
+            for (std::size_t k = 0; k < animations->size(); ++k)
+                d.Animations.push_back(ParseAnimation((*animations)[k], Indexed(o.PathOf("Animations"), k)));
+        o.Done();
+        out.Obstacles.push_back(std::move(d));
+    }
+}
+
+std::vector<VolumeAction> ParseActions(Fields& v, std::string_view key) {
+    std::vector<VolumeAction> actions;
+    static constexpr std::array<std::pair<std::string_view, VolumeAction>, 1> names{
+        {{"DisposeProjectile", VolumeAction::DisposeProjectile}}};
+    if (const auto* list = v.OptionalList(key))
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            std::string path = Indexed(v.PathOf(key), i);
+            actions.push_back(OneOf(Fields::ToString((*list)[i], path), path, names));
+        }
+    return actions;
+}
+
+int ParseIntensity(Fields& v) {
+    static constexpr std::array<std::pair<std::string_view, int>, 5> names{
+        {{"Default", 0}, {"Soft", 1}, {"Normal", 2}, {"Hard", 3}, {"None", 4}}};
+    const JsonValue* i = v.Find("VibrationIntensity");
+    if (!i) return 0;
+    return OneOf(Fields::ToString(*i, v.PathOf("VibrationIntensity")), v.PathOf("VibrationIntensity"), names);
+}
+
+void ParseVolumes(Fields& root, IslandTemplateData& out) {
+    const auto* list = root.OptionalList("Volumes");
+    if (!list) return;
+    static constexpr std::array<std::pair<std::string_view, VolumeKind>, 6> kinds{
+        {{"Trigger", VolumeKind::Trigger},
+         {"Density", VolumeKind::Density},
+         {"LayerChange", VolumeKind::LayerChange},
+         {"Deactivator", VolumeKind::Deactivator},
+         {"IntervalledVibration", VolumeKind::IntervalledVibration},
+         {"Vibration", VolumeKind::Vibration}}};
+    static constexpr std::array<std::pair<std::string_view, std::uint32_t>, 10> constraints{
+        {{"None", 0},
+         {"FreezePositionX", VolumeData::FreezePositionX},
+         {"FreezePositionY", VolumeData::FreezePositionY},
+         {"FreezePositionZ", VolumeData::FreezePositionZ},
+         {"FreezeRotationX", VolumeData::FreezeRotationX},
+         {"FreezeRotationY", VolumeData::FreezeRotationY},
+         {"FreezeRotationZ", VolumeData::FreezeRotationZ},
+         {"FreezePosition", VolumeData::FreezePosition},
+         {"FreezeRotation", VolumeData::FreezeRotation},
+         {"FreezeAll", VolumeData::FreezeAll}}};
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        Fields v((*list)[i], Indexed("Volumes", i));
+        VolumeData d;
+        d.Kind = OneOf(v.String("Kind"), v.PathOf("Kind"), kinds);
+        d.Name = v.String("Name", "");
+        d.LocalPosition = v.Vec("LocalPosition");
+        d.Size = v.Vec("Size", Range::Positive);
+        d.Rotation = v.Vec("Rotation", Vector3{});
+        d.Layer = v.String("Layer", d.Layer);
+        if (d.Layer.empty()) Fail("field " + Quoted(v.PathOf("Layer")) + " must not be empty");
+        switch (d.Kind) {
+            case VolumeKind::Trigger:
+                d.OnEnter = ParseActions(v, "OnEnter");
+                d.OnExit = ParseActions(v, "OnExit");
+                break;
+            case VolumeKind::Density:
+                d.VelocityDamping = v.Number("VelocityDamping", Range::Fraction);
+                d.SetConstraints = v.Bool("SetConstraints", false);
+                if (const auto* flags = v.OptionalList("Constraints"))
+                    for (std::size_t k = 0; k < flags->size(); ++k) {
+                        std::string path = Indexed(v.PathOf("Constraints"), k);
+                        d.Constraints |= OneOf(Fields::ToString((*flags)[k], path), path, constraints);
+                    }
+                d.SetKinematic = v.Bool("SetKinematic", false);
+                break;
+            case VolumeKind::LayerChange:
+                d.LayerName = v.String("LayerName");
+                if (d.LayerName.empty())
+                    Fail("field " + Quoted(v.PathOf("LayerName")) + " must not be empty");
+                break;
+            case VolumeKind::Deactivator:
+                d.OverrideDefaultBehaviour = v.Bool("OverrideDefaultBehaviour", true);
+                break;
+            case VolumeKind::IntervalledVibration:
+                d.VibrationIntensity = ParseIntensity(v);
+                break;
+            case VolumeKind::Vibration:
+                d.VibrationIntensity = ParseIntensity(v);
+                d.VibrationDelay = v.Number("Delay", 0, Range::NonNegative);
+                d.IsDelayed = v.Bool("IsDelayed", d.VibrationDelay > 0);
+                break;
+        }
+        v.Done();
+        out.Volumes.push_back(std::move(d));
+    }
+}
+
+void ParseVoxelVolume(Fields& root, IslandTemplateData& out, MaterialTable& materials) {
+    Fields v(root.Require("VoxelVolume"), "VoxelVolume");
+    VoxelVolumeModel& m = out.VoxelVolume;
+    m.LocalPosition = v.Vec("LocalPosition");
+    m.Rotation = v.Vec("Rotation", Vector3{});
+    const Vector3 cubeSize = v.Vec("CubeSize", Vector3::One(), Range::Positive);
+    const auto& cubes = v.List("Cubes");
+    if (cubes.size() > kMaxIslandCubes)
+        Fail("field \"VoxelVolume.Cubes\" holds " + std::to_string(cubes.size()) + " cubes, more than " +
+             std::to_string(kMaxIslandCubes));
+    m.Cubes.reserve(cubes.size());
+    for (std::size_t i = 0; i < cubes.size(); ++i) {
+        std::string path = Indexed("VoxelVolume.Cubes", i);
+        Fields c(cubes[i], path);
+        CubeModel cube;
+        cube.LocalPosition = c.Vec("LocalPosition");
+        cube.Size = c.Vec("Size", cubeSize, Range::Positive);
+        cube.Material = materials.Index(c.String("Material"), c.PathOf("Material"));
+        c.Done();
+        m.Cubes.push_back(cube);
+    }
+    v.Done();
+}
+
+IslandTemplateData ParseRoot(const JsonValue& root, std::string_view source) {
+    Fields f(root, "");
+    IslandTemplateData out;
+    out.SourcePath = std::string(source);
+    if (const JsonValue* version = f.Find("FormatVersion")) {
+        if (!version->IsInteger()) Fail("field \"FormatVersion\" must be a whole number");
+        if (version->AsInteger() != 1)
+            Fail("FormatVersion " + std::to_string(version->AsInteger()) + " is not one this game reads (1)");
+    }
+    out.Id = f.String("Id");
+    if (!IsGuid(out.Id))
+        Fail("field \"Id\" must be a GUID (8-4-4-4-12 hexadecimal digits), not " + Quoted(out.Id));
+    std::string type = f.String("IslandType");
+    auto parsed = IslandTypeFromName(type);
+    if (!parsed) Fail("field \"IslandType\" names no island type: " + Quoted(type));
+    out.IslandType = *parsed;
+    out.Name = f.String("Name", type);
+    out.HideDelay = f.Number("HideDelay", out.HideDelay, Range::NonNegative);
+    out.DisposeDelay = f.Number("DisposeDelay", out.DisposeDelay, Range::NonNegative);
+    {
+        Fields box(f.Require("BoundingBox"), "BoundingBox");
+        out.BoundingBox.LocalPosition = box.Vec("LocalPosition");
+        out.BoundingBox.Size = box.Vec("Size", Range::Positive);
+        box.Done();
+    }
+    out.EntryPoint = f.Vec("EntryPoint");
+    out.ExitPoint = f.Vec("ExitPoint");
+    ParseShooter(f, out);
+    {
+        Fields cam(f.Require("Camera"), "Camera");
+        out.Camera.LocalPosition = cam.Vec("LocalPosition");
+        out.Camera.Rotation = cam.Vec("Rotation");
+        out.Camera.FieldOfView = cam.Number("FieldOfView", out.Camera.FieldOfView, Range::FieldOfView);
+        cam.Done();
+    }
+    {
+        Fields ex(f.Require("Exploder"), "Exploder");
+        ExploderData& e = out.Exploder;
+        e.UpwardsModifier = ex.Number("UpwardsModifier", Range::Any);
+        e.ExplosionRadius = ex.Number("ExplosionRadius", Range::Positive);
+        e.ExplosionForce = ex.Number("ExplosionForce", Range::NonNegative);
+        e.ExplosionDamping = ex.Number("ExplosionDamping", Range::NonNegative);
+        ex.Done();
+    }
+    if (const JsonValue* key = f.Find("Key"); key && !key->IsNull()) {
+        Fields k(*key, "Key");
+        KeyData d;
+        d.LocalPosition = k.Vec("LocalPosition");
+        d.TriggerRadius = k.Number("TriggerRadius", d.TriggerRadius, Range::Positive);
+        // The idle spin repeats for ever: it must take some time.
+        d.IdleAnimationDuration = k.Number("IdleAnimationDuration", d.IdleAnimationDuration, Range::Positive);
+        d.CollectAnimationDuration =
+            k.Number("CollectAnimationDuration", d.CollectAnimationDuration, Range::NonNegative);
+        d.Active = k.Bool("Active", true);
+        k.Done();
+        out.Key = d;
+    }
+    ParseMaterials(f, out);
+    MaterialTable materials(out.Materials);
+    ParseObstacles(f, out, materials);
+    ParseVolumes(f, out);
+    ParseVoxelVolume(f, out, materials);
+    f.Done();
+    return out;
+}
+
+void Report(std::string_view source, const std::string& reason) {
+    Log().Error("Island template " + std::string(source) + " is skipped: " + reason);
+}
+
+}  // namespace
+
+std::string_view IslandTypeName(IslandTypes type) {
+    int i = static_cast<int>(type);
+    return i >= 0 && i < IslandTypesCount ? kTypeNames[i] : std::string_view();
+}
+
+std::optional<IslandTypes> IslandTypeFromName(std::string_view name) {
+    for (int i = 0; i < IslandTypesCount; ++i)
+        if (kTypeNames[i] == name) return static_cast<IslandTypes>(i);
+    return std::nullopt;
+}
+
+std::optional<IslandTemplateData> ParseIslandTemplate(std::string_view text, std::string_view source,
+                                                      std::string* error) {
+    JsonValue root;
+    std::string parseError;
+    if (!Json::TryParse(text, root, &parseError)) {
+        if (error) *error = "not valid JSON (" + parseError + ")";
+        return std::nullopt;
+    }
+    try {
+        return ParseRoot(root, source);
+    } catch (const FormatError& e) {
+        if (error) *error = e.Reason;
+    } catch (const std::exception& e) {
+        // Only allocation can fail in here; the template is refused rather than the game stopped.
+        if (error) *error = std::string("cannot be read (") + e.what() + ")";
+    }
+    return std::nullopt;
+}
+
+std::optional<IslandTemplateData> LoadIslandTemplate(const std::filesystem::path& path, std::string* error) {
+    const std::string source = path.string();
+    std::string reason;
+    std::ifstream file(path, std::ios::binary);
+    std::optional<IslandTemplateData> result;
+    if (!file) {
+        reason = "the file cannot be opened";
+    } else {
+        std::ostringstream text;
+        text << file.rdbuf();
+        if (file.bad())
+            reason = "the file cannot be read";
+        else
+            result = ParseIslandTemplate(text.str(), source, &reason);
+    }
+    if (!result) {
+        Report(source, reason);
+        if (error) *error = reason;
+    }
+    return result;
+}
+
+std::vector<IslandTemplateData> LoadIslandTemplates(const std::filesystem::path& directory) {
+    std::vector<IslandTemplateData> templates;
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json" && it->is_regular_file(ec)) files.push_back(it->path());
+    if (ec) {
+        Log().Error("Island templates folder " + directory.string() + " cannot be read: " + ec.message());
+        return templates;
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files) {
+        auto island = LoadIslandTemplate(path);
+        if (!island) continue;
+        auto same = std::find_if(templates.begin(), templates.end(),
+                                 [&](const IslandTemplateData& t) { return t.Id == island->Id; });
+        if (same != templates.end()) {
+            Report(path.string(),
+                   "field \"Id\" " + Quoted(island->Id) + " is already used by " + same->SourcePath);
+            continue;
+        }
+        templates.push_back(std::move(*island));
+    }
+    return templates;
+}
+
+}  // namespace cubeisles
