@@ -1,0 +1,227 @@
+// Rigid bodies on the real simulation: motion written back to transforms, transforms teleporting bodies,
+// the switches and limits of a body, and collider bounds.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/physics/PhysicsTestSupport.h"
+
+using namespace cubeisles;
+using cubeisles::test::Motion;
+
+namespace {
+
+class RigidBodyTest : public cubeisles::test::PhysicsTest {};
+
+// Bullet integrates velocity first, so after n steps of dt a body has fallen g dt^2 n (n + 1) / 2.
+float FallAfter(int steps) {
+    return 9.81f * 0.02f * 0.02f * static_cast<float>(steps * (steps + 1)) / 2.0f;
+}
+
+TEST_F(RigidBodyTest, FallingBodyWritesItsMotionBackToTheTransform) {
+    GameObject* free = Box("free", {0, 10, 0});
+    GameObject* parent = GameObject::Create("parent");
+    parent->SetPositionAndRotation({5, 0, 0}, Quaternion::AngleAxis(90, Vector3::Up()));
+    parent->SetLocalScale({2, 2, 2});
+    GameObject* child = Box("child", {5, 20, 0}, Motion::Dynamic, Vector3::One(), parent);
+    Steps(50);
+    EXPECT_NEAR(free->Position().y, 10 - FallAfter(50), 1e-3f);
+    EXPECT_NEAR(free->GetComponent<RigidBody>()->Velocity().y, -9.81f, 1e-3f);
+    EXPECT_NEAR(child->Position().x, 5.0f, 1e-4f);
+    EXPECT_NEAR(child->Position().y, 20 - FallAfter(50), 1e-3f);
+    EXPECT_NEAR(child->LocalPosition().y, (20 - FallAfter(50)) / 2, 1e-3f);
+    EXPECT_EQ(Stats().MovedLastStep, 2);
+}
+
+TEST_F(RigidBodyTest, TransformSetByGameCodeTeleportsTheBody) {
+    Box("floor", {0, 0, 0}, Motion::Static, {20, 1, 20});
+    GameObject* box = Box("box", {0, 1.0f, 0});
+    auto* body = box->GetComponent<RigidBody>();
+    Steps(150);
+    ASSERT_TRUE(body->IsSleeping());
+    ASSERT_EQ(Stats().MovedLastStep, 0);
+
+    box->SetPosition({5, 3, 0});  // a sleeping dynamic body moved by game code wakes where it lands
+    Steps(1);
+    EXPECT_EQ(Stats().TeleportedLastSync, 1);
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_FLOAT_EQ(box->Position().x, 5.0f);
+    EXPECT_NEAR(box->Position().y, 3 - FallAfter(1), 1e-4f);
+    Steps(100);
+    EXPECT_NEAR(box->Position().x, 5.0f, 1e-3f);
+    EXPECT_NEAR(box->Position().y, 1.0f, 0.05f);  // and the floor still holds it there
+}
+
+TEST_F(RigidBodyTest, KinematicBodyIsTeleportedWithoutGainingSpeed) {
+    GameObject* platform = Box("platform", {0, 0, 0}, Motion::Kinematic, {2, 1, 2});
+    GameObject* ball = Ball("ball", {0, 1.0f, 0});
+    Steps(60);
+    ASSERT_NEAR(ball->Position().y, 1.0f, 0.05f);
+
+    platform->SetPosition({4, 0, 0});  // pulled away: the ball drops straight down, not flung aside
+    Steps(30);
+    EXPECT_LT(ball->Position().y, 0.0f);
+    EXPECT_NEAR(ball->Position().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(ball->GetComponent<RigidBody>()->Velocity().x, 0.0f, 1e-3f);
+
+    GameObject* second = Ball("second", {4, 3, 0});  // the simulation has the platform where it now is
+    Steps(100);
+    EXPECT_NEAR(second->Position().y, 1.0f, 0.05f);
+}
+
+TEST_F(RigidBodyTest, SwitchesAndFrozenAxesHoldTheBody) {
+    struct Case {
+        const char* Name;
+        std::function<void(RigidBody&)> Setup;
+        std::function<void(const RigidBody&, Vector3 moved)> Check;
+    };
+    const Vector3 push{3, 0, 0};
+    const Case cases[] = {
+        {"gravity off", [](RigidBody& b) { b.SetUseGravity(false); },
+         [](const RigidBody&, Vector3 moved) { EXPECT_NEAR(moved.y, 0.0f, 1e-5f); }},
+        {"kinematic",
+         [&](RigidBody& b) {
+             b.SetIsKinematic(true);
+             b.AddForce(push, ForceMode::Impulse);
+         },
+         [](const RigidBody&, Vector3 moved) { EXPECT_EQ(moved, Vector3::Zero()); }},
+        {"freeze Y",
+         [&](RigidBody& b) {
+             b.SetConstraints(RigidbodyConstraints::FreezePositionY);
+             b.AddForce(push, ForceMode::Impulse);
+         },
+         [](const RigidBody&, Vector3 moved) {
+             EXPECT_NEAR(moved.y, 0.0f, 1e-5f);
+             EXPECT_NEAR(moved.x, 3.0f, 1e-3f);
+         }},
+        {"freeze rotation",
+         [&](RigidBody& b) {
+             b.SetConstraints(RigidbodyConstraints::FreezeRotation);
+             b.AddForceAtPosition(push, b.Position() + Vector3{0, 0.5f, 0}, ForceMode::Impulse);
+         },
+         [](const RigidBody& b, Vector3 moved) {
+             EXPECT_EQ(b.AngularVelocity(), Vector3::Zero());
+             EXPECT_NEAR(b.Rotation().w, 1.0f, 1e-6f);
+             EXPECT_NEAR(moved.x, 3.0f, 1e-3f);
+         }},
+        {"free",
+         [&](RigidBody& b) {
+             b.AddForceAtPosition(push, b.Position() + Vector3{0, 0.5f, 0}, ForceMode::Impulse);
+         },
+         [](const RigidBody& b, Vector3 moved) {
+             EXPECT_LT(b.AngularVelocity().z, -1.0f);  // pushed +X above the centre: turns about -Z
+             EXPECT_NEAR(moved.y, -FallAfter(50), 1e-3f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Engine::Reset();
+        GameObject* box = Box("box", {0, 10, 0});
+        auto* body = box->GetComponent<RigidBody>();
+        Vector3 start = box->Position();
+        c.Setup(*body);
+        Steps(50);
+        c.Check(*body, box->Position() - start);
+    }
+}
+
+TEST_F(RigidBodyTest, VelocityIsReadAndSetAndKeptWhileOutOfTheSimulation) {
+    GameObject* box = Box("box", {0, 0, 0});
+    auto* body = box->GetComponent<RigidBody>();
+    body->SetUseGravity(false);
+    body->SetVelocity({2, 0, 0});
+    EXPECT_EQ(body->Velocity(), Vector3(2, 0, 0));
+    Steps(50);
+    EXPECT_NEAR(box->Position().x, 2.0f, 1e-4f);
+
+    box->SetActive(false);
+    EXPECT_EQ(body->Velocity(), Vector3(2, 0, 0));
+    body->SetVelocity({0, 0, 1});
+    box->SetActive(true);
+    Steps(50);
+    EXPECT_NEAR(box->Position().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(box->Position().z, 1.0f, 1e-4f);
+
+    body->SetConstraints(RigidbodyConstraints::FreezePositionZ);
+    EXPECT_EQ(body->Velocity(), Vector3::Zero());
+    body->SetVelocity({1, 1, 1});
+    EXPECT_EQ(body->Velocity(), Vector3(1, 1, 0));
+}
+
+TEST_F(RigidBodyTest, AngularVelocityNeverExceedsTheMaximum) {
+    GameObject* box = Box("box", {0, 0, 0});
+    auto* body = box->GetComponent<RigidBody>();
+    body->SetUseGravity(false);
+    EXPECT_FLOAT_EQ(body->MaxAngularVelocity(), 7.0f);
+    body->SetMaxAngularVelocity(5);
+    body->AddTorque({0, 100, 0}, ForceMode::Impulse);
+    EXPECT_NEAR(body->AngularVelocity().Length(), 5.0f, 1e-4f);
+    body->SetAngularVelocity({0, 0, 50});
+    EXPECT_NEAR(body->AngularVelocity().z, 5.0f, 1e-4f);
+    body->AddTorque({0, 0, 1000});  // a force spun up inside the step is capped after it
+    Steps(1);
+    EXPECT_LE(body->AngularVelocity().Length(), 5.0f + 1e-4f);
+}
+
+TEST_F(RigidBodyTest, SleepingBodyStaysUntilWokenOrPushed) {
+    GameObject* box = Box("box", {0, 10, 0});
+    auto* body = box->GetComponent<RigidBody>();
+    body->Sleep();
+    Steps(20);
+    EXPECT_TRUE(body->IsSleeping());
+    EXPECT_EQ(box->Position(), Vector3(0, 10, 0));
+    EXPECT_EQ(Stats().AwakeBodies, 0);
+    body->WakeUp();
+    Steps(1);
+    EXPECT_LT(box->Position().y, 10.0f);
+
+    body->Sleep();
+    Vector3 at = box->Position();
+    Steps(5);
+    EXPECT_EQ(box->Position(), at);
+    body->AddForce({0, 0, 1}, ForceMode::VelocityChange);
+    EXPECT_FALSE(body->IsSleeping());
+    Steps(1);
+    EXPECT_GT(box->Position().z, 0.0f);
+}
+
+TEST_F(RigidBodyTest, BoundsFollowTheTransformAndGiveTheClosestPoint) {
+    GameObject* turned = Box("turned", {1, 0, 0}, Motion::Static, {2, 2, 2});
+    turned->SetRotation(Quaternion::AngleAxis(45, Vector3::Up()));
+    auto* box = turned->GetComponent<BoxCollider>();
+    const float r2 = std::sqrt(2.0f);
+    EXPECT_NEAR(box->WorldBounds().Extents.x, r2, 1e-5f);
+    EXPECT_NEAR(box->WorldBounds().Extents.y, 1.0f, 1e-5f);
+    struct Case {
+        Vector3 From, Expected;
+    };
+    const Case cases[] = {
+        {{10, 0, 0}, {1 + r2, 0, 0}},
+        {{1, 5, -9}, {1, 1, -r2}},
+        {{1.5f, 0.5f, 0.2f}, {1.5f, 0.5f, 0.2f}},  // inside: the point itself
+    };
+    for (const Case& c : cases) {
+        Vector3 p = box->ClosestPointOnBounds(c.From);
+        EXPECT_NEAR(p.x, c.Expected.x, 1e-5f);
+        EXPECT_NEAR(p.y, c.Expected.y, 1e-5f);
+        EXPECT_NEAR(p.z, c.Expected.z, 1e-5f);
+    }
+
+    GameObject* ball = GameObject::Create("ball");
+    ball->SetLocalScale({1, 3, 2});
+    auto* sphere = ball->AddComponent<SphereCollider>(0.5f);
+    sphere->SetCenter({0, 1, 0});
+    EXPECT_EQ(sphere->WorldBounds().Center, Vector3(0, 3, 0));
+    EXPECT_EQ(sphere->WorldBounds().Extents, Vector3(1.5f, 1.5f, 1.5f));
+
+    GameObject* pair = Box("pair", {0, 0, 0}, Motion::Kinematic);  // two solid colliders: one body
+    pair->AddComponent<BoxCollider>()->SetCenter({3, 0, 0});
+    Steps(1);
+    Bounds both = pair->GetComponent<RigidBody>()->WorldBounds();
+    EXPECT_EQ(both.Min(), Vector3(-0.5f, -0.5f, -0.5f));
+    EXPECT_EQ(both.Max(), Vector3(3.5f, 0.5f, 0.5f));
+    EXPECT_EQ(Stats().Bodies, 1);
+}
+
+}  // namespace
