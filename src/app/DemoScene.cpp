@@ -6,6 +6,8 @@
 #include "platform/core/Time.h"
 #include "platform/desktop/KeyboardInput.h"
 #include "platform/desktop/PointerInput.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/CubeRenderer.h"
@@ -42,16 +44,13 @@ float Hash01(int x, int y, int z) {
     return static_cast<float>(h & 0xFFFFFF) / 16777216.0f;
 }
 
-/// The cubes of the block and, once it has been blasted, their flight.
+/// The cubes of the block: frozen (kinematic) until the blast hands them to the physics.
 class DemoBlock : public Component {
     CUBEISLES_COMPONENT(DemoBlock)
 public:
     struct Piece {
         WeakRef<GameObject> Cube;
         Vector3 Home;
-        Vector3 Velocity;
-        Vector3 Spin;  ///< axis times degrees per second
-        bool Resting;
     };
     std::vector<Piece> Pieces;
     bool Exploded = false;
@@ -60,34 +59,30 @@ public:
     void Explode(Vector3 centre) {
         if (Exploded) return;
         Exploded = true;
-        // Impulse falls off with distance from the centre, and every piece gets some lift and tumble,
-        // so the whole block bursts rather than only the near face.
-        const float radius = 14.0f, strength = 26.0f, lift = 7.0f;
-        int i = 0;
+        // One impulse for the whole block: it falls off to nothing at the radius, and the lowered
+        // centre gives every cube some lift, so the block bursts rather than only the near face.
+        const float radius = 16.0f, strength = 30.0f, lift = 3.0f;
         for (Piece& p : Pieces) {
             GameObject* cube = p.Cube.Get();
-            if (!cube) continue;
-            Vector3 d = cube->Position() - centre;
-            float dist = d.Length();
-            float falloff = std::max(0.25f, 1.0f - dist / radius);
-            Vector3 dir = d.Normalized();
-            float jitter = Hash01(i, 7, 3) - 0.5f;
-            p.Velocity = dir * (strength * falloff * (1.0f + 0.4f * jitter)) +
-                         Vector3{0, lift * (0.6f + Hash01(i, 1, 9)), 0};
-            Vector3 axis{Hash01(i, 2, 5) - 0.5f, Hash01(i, 3, 1) - 0.5f, Hash01(i, 4, 8) - 0.5f};
-            p.Spin = axis.Normalized() * (240.0f + 480.0f * Hash01(i, 5, 2));
-            p.Resting = false;
-            ++i;
+            auto* body = cube ? cube->GetComponent<RigidBody>() : nullptr;
+            if (!body) continue;
+            body->SetIsKinematic(false);
+            body->WakeUp();
+            body->AddExplosionForce(strength, centre, radius, lift, ForceMode::Impulse);
         }
     }
 
     void Rebuild() {
         Exploded = false;
         for (Piece& p : Pieces) {
-            if (GameObject* cube = p.Cube.Get()) cube->SetLocalPositionAndRotation(p.Home, Quaternion{});
-            p.Velocity = {};
-            p.Spin = {};
-            p.Resting = true;
+            GameObject* cube = p.Cube.Get();
+            if (!cube) continue;
+            if (auto* body = cube->GetComponent<RigidBody>()) {
+                body->SetIsKinematic(true);
+                body->SetVelocity({});
+                body->SetAngularVelocity({});
+            }
+            cube->SetLocalPositionAndRotation(p.Home, Quaternion{});
         }
         if (auto* s = GetGameObject()->GetComponent<BlobShadow>()) s->Opacity = 0.3f;
     }
@@ -99,26 +94,8 @@ protected:
     }
     void Update() override {
         if (!Exploded) return;
-        const float dt = Time::DeltaTime();
-        const float floor = kGroundY + kCubeSize * 0.5f;
-        for (Piece& p : Pieces) {
-            GameObject* cube = p.Cube.Get();
-            if (p.Resting || !cube) continue;
-            p.Velocity.y -= 22.0f * dt;
-            Vector3 pos = cube->Position() + p.Velocity * dt;
-            if (pos.y < floor) {
-                pos.y = floor;
-                p.Velocity = {p.Velocity.x * 0.55f, -p.Velocity.y * 0.3f, p.Velocity.z * 0.55f};
-                p.Spin = p.Spin * 0.6f;
-                if (std::fabs(p.Velocity.y) < 1.0f && p.Velocity.Length() < 1.5f) p.Resting = true;
-            }
-            float angle = p.Spin.Length() * dt;
-            Quaternion rot = cube->Rotation();
-            if (angle > 0) rot = Quaternion::AngleAxis(angle, p.Spin) * rot;
-            cube->SetPositionAndRotation(pos, rot);
-        }
         if (auto* s = GetGameObject()->GetComponent<BlobShadow>())
-            s->Opacity = std::max(0.0f, s->Opacity - dt * 0.4f);
+            s->Opacity = std::max(0.0f, s->Opacity - Time::DeltaTime() * 0.4f);
     }
 };
 DemoBlock* DemoBlock::Instance = nullptr;
@@ -131,6 +108,8 @@ public:
     WeakRef<PathMarkers> Markers;
     WeakRef<ParticleBurst> Burst;
     WeakRef<VirtualCamera> NextCamera;
+    /// Seconds after which the built-in player fires (negative: never).
+    float AutoFireAfter = -1;
 
 protected:
     void OnEnable() override {
@@ -148,6 +127,13 @@ protected:
     void Update() override {
         if (!Ready()) return;
         const float dt = Time::DeltaTime();
+        if (AutoFireAfter >= 0 && !_flying && _sinceBlast < 0) {
+            _waited += Time::UnscaledDeltaTime();
+            if (_waited >= AutoFireAfter) {
+                _waited = 0;
+                Fire();
+            }
+        }
         if (_flying) {
             _flight += dt * 1.7f;
             float t = std::min(_flight, 1.0f);
@@ -229,6 +215,7 @@ private:
     float _flight = 0;
     float _bend = 0;
     float _sinceBlast = -1;
+    float _waited = 0;
 };
 
 MaterialId SolidMaterial(unsigned rgb) {
@@ -257,7 +244,13 @@ GameObject* BuildIsland(const char* name, GameObject* parent, Vector3 centre, in
                 auto* r = cube->AddComponent<CubeRenderer>(mats[static_cast<std::size_t>(band % colours)],
                                                            Color{shade, shade, shade, 1});
                 r->SetSize({kCubeSize, kCubeSize, kCubeSize});
-                if (pieces) pieces->push_back({cube, local, {}, {}, true});
+                if (pieces) {
+                    // Frozen until the blast: kinematic bodies sleep and cost the solver nothing.
+                    auto* body = cube->AddComponent<RigidBody>();
+                    body->SetIsKinematic(true);
+                    cube->AddComponent<BoxCollider>()->SetSize({kCubeSize, kCubeSize, kCubeSize});
+                    pieces->push_back({cube, local});
+                }
             }
     return island;
 }
@@ -268,7 +261,7 @@ Vector3 DemoScene::ImpactPoint() {
     return kBlockCentre + Vector3{0, 0, -kBlockSide * kPitch * 0.5f};
 }
 
-GameObject* DemoScene::Build() {
+GameObject* DemoScene::Build(bool autoplay) {
     Renderer& renderer = Renderer::Instance();
     renderer.Settings() = RenderSettings{};
     GameObject* root = GameObject::Create("Demo");
@@ -281,6 +274,7 @@ GameObject* DemoScene::Build() {
     fieldMat.EdgeWidth = 0;
     fieldMat.Gloss = 0;
     field->AddComponent<CubeRenderer>(renderer.CreateMaterial(fieldMat))->SetSize({800, 1, 800});
+    field->AddComponent<BoxCollider>()->SetSize({800, 1, 800});
 
     // The block of 1,000 cubes, floating, with its shadow on the field.
     GameObject* block = GameObject::Create("Block", root);
@@ -339,6 +333,7 @@ GameObject* DemoScene::Build() {
     main->AddComponent<CameraBrain>();
 
     auto* controller = root->AddComponent<DemoController>();
+    if (autoplay) controller->AutoFireAfter = 0.5f;
     controller->Ball = ball;
     controller->Markers = markers;
     controller->Burst = burst;
@@ -347,7 +342,6 @@ GameObject* DemoScene::Build() {
 }
 
 void ExplodeDemo(Vector3 centre) {
-    // Until the physics engine drives the cubes, the blast is a scatter the block animates itself.
     if (DemoBlock::Instance) DemoBlock::Instance->Explode(centre);
 }
 

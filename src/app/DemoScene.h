@@ -10,8 +10,9 @@ namespace cubeisles {
 
 class DemoScene {
 public:
-    /// Builds the scene into the active scene and returns its root.
-    static GameObject* Build();
+    /// Builds the scene into the active scene and returns its root; with `autoplay` the built-in player
+    /// fires half a second after the scene starts (and again after each rebuild).
+    static GameObject* Build(bool autoplay = false);
     /// Where the block's face towards the launcher is centred: the natural point of impact.
     static Vector3 ImpactPoint();
 };

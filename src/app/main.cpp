@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
     QorLog::IsDebugModeOn = cl.DebugLog;
     Screen::ReportSize(cl.Width, cl.Height, false);
     // Until the game scene exists, every run shows the demonstration.
-    auto buildScene = [] {
-        DemoScene::Build();
+    auto buildScene = [autoplay = cl.Autoplay] {
+        DemoScene::Build(autoplay);
         AddUiDemo();
     };
     // Presses go to the topmost UI target first; what the UI does not take reaches the world.
