@@ -8,10 +8,12 @@
 #include "app/DemoScene.h"
 #include "app/DesktopRun.h"
 #include "app/UiDemo.h"
-#include "platform/desktop/PointerInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameClock.h"
+#include "platform/desktop/PointerInput.h"
 #include "platform/io/DataDirectory.h"
+#include "platform/io/Settings.h"
+#include "platform/physics/PhysicsLayers.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UiInput.h"
 #include "runtime/QorLog.h"
@@ -29,6 +31,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!cl.DataDir.empty()) DataDirectory::SetOverride(cl.DataDir);
+    if (!cl.SettingsFile.empty()) Settings::SetFile(cl.SettingsFile);
+    if (!cl.ContentDir.empty())
+        PhysicsLayers::LoadFile(std::filesystem::path(cl.ContentDir) / "physics" / "layers.json");
     QorLog::IsDebugModeOn = cl.DebugLog;
     Screen::ReportSize(cl.Width, cl.Height, false);
     // Until the game scene exists, every run shows the demonstration.
