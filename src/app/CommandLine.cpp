@@ -24,23 +24,36 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             return true;
         };
         std::string v;
-        if (a == "--headless") c.Headless = true;
-        else if (a == "--demo") c.Demo = true;
-        else if (a == "--autoplay") c.Autoplay = true;
-        else if (a == "--debug-log") c.DebugLog = true;
-        else if (a == "--help" || a == "-h") c.ShowHelp = true;
-        else if (a == "--events") value(c.EventsFile);
-        else if (a == "--data-dir") value(c.DataDir);
-        else if (a == "--settings") value(c.SettingsFile);
-        else if (a == "--screenshot") value(c.ScreenshotFile);
-        else if (a == "--content") value(c.ContentDir);
+        if (a == "--headless")
+            c.Headless = true;
+        else if (a == "--demo")
+            c.Demo = true;
+        else if (a == "--autoplay")
+            c.Autoplay = true;
+        else if (a == "--debug-log")
+            c.DebugLog = true;
+        else if (a == "--help" || a == "-h")
+            c.ShowHelp = true;
+        else if (a == "--events")
+            value(c.EventsFile);
+        else if (a == "--data-dir")
+            value(c.DataDir);
+        else if (a == "--settings")
+            value(c.SettingsFile);
+        else if (a == "--screenshot")
+            value(c.ScreenshotFile);
+        else if (a == "--content")
+            value(c.ContentDir);
         else if (a == "--frames") {
-            if (value(v) && (!ParseNumber(v, c.Frames) || c.Frames < 0)) c.Error = "--frames needs a count, got " + v;
+            if (value(v) && (!ParseNumber(v, c.Frames) || c.Frames < 0))
+                c.Error = "--frames needs a count, got " + v;
         } else if (a == "--seed") {
             std::uint64_t s = 0;
             if (value(v)) {
-                if (ParseNumber(v, s)) c.Seed = s;
-                else c.Error = "--seed needs a number, got " + v;
+                if (ParseNumber(v, s))
+                    c.Seed = s;
+                else
+                    c.Error = "--seed needs a number, got " + v;
             }
         } else if (a == "--size") {
             // WIDTHxHEIGHT

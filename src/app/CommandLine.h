@@ -9,21 +9,21 @@
 namespace cubeisles {
 
 struct CommandLine {
-    bool Headless = false;         ///< no window, simulated clock
-    int Frames = -1;               ///< frames to run before quitting; -1 = until the window closes
-    bool Demo = false;             ///< the engine demonstration scene instead of the game
-    bool Autoplay = false;         ///< a built-in player aims and fires
-    bool DebugLog = false;         ///< turns the framework's debug logging on
-    std::string EventsFile;        ///< game events as JSON lines
-    std::string DataDir;           ///< where the preference store lives
-    std::string SettingsFile;      ///< settings file instead of content/settings.json
-    std::string ScreenshotFile;    ///< PNG of the last frame
-    std::string ContentDir;        ///< authored content folder
+    bool Headless = false;       ///< no window, simulated clock
+    int Frames = -1;             ///< frames to run before quitting; -1 = until the window closes
+    bool Demo = false;           ///< the engine demonstration scene instead of the game
+    bool Autoplay = false;       ///< a built-in player aims and fires
+    bool DebugLog = false;       ///< turns the framework's debug logging on
+    std::string EventsFile;      ///< game events as JSON lines
+    std::string DataDir;         ///< where the preference store lives
+    std::string SettingsFile;    ///< settings file instead of content/settings.json
+    std::string ScreenshotFile;  ///< PNG of the last frame
+    std::string ContentDir;      ///< authored content folder
     std::optional<std::uint64_t> Seed;
     int Width = 540;
     int Height = 960;
     bool ShowHelp = false;
-    std::string Error;             ///< set when the arguments could not be read
+    std::string Error;  ///< set when the arguments could not be read
 
     static CommandLine Parse(const std::vector<std::string>& args);
     static const char* HelpText();

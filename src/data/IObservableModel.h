@@ -23,7 +23,10 @@ IObservableModel* AsObservable(const T& item) {
             return const_cast<IObservableModel*>(static_cast<const IObservableModel*>(item));
         else
             return nullptr;
-    } else if constexpr (requires { typename T::element_type; item.get(); }) {
+    } else if constexpr (requires {
+                             typename T::element_type;
+                             item.get();
+                         }) {
         if constexpr (std::is_base_of_v<IObservableModel, std::remove_cv_t<typename T::element_type>>)
             return const_cast<IObservableModel*>(static_cast<const IObservableModel*>(item.get()));
         else

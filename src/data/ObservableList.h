@@ -90,7 +90,8 @@ private:
             _tokens[index] = o->PropertyChanged.Subscribe([this] { RaiseChangedEvent(); });
     }
     void Detach(std::size_t index) {
-        if (IObservableModel* o = detail::AsObservable(_list[index])) o->PropertyChanged.Unsubscribe(_tokens[index]);
+        if (IObservableModel* o = detail::AsObservable(_list[index]))
+            o->PropertyChanged.Unsubscribe(_tokens[index]);
         _tokens[index] = EventToken{};
     }
 

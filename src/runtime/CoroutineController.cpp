@@ -28,7 +28,9 @@ const std::map<std::string, std::shared_ptr<QorCoroutine>>& CoroutineController:
     return State().Coroutines;
 }
 
-QorLog& CoroutineController::Log() { return State().Log; }
+QorLog& CoroutineController::Log() {
+    return State().Log;
+}
 
 std::string CoroutineController::GenerateKey(const Routine& iEnumerator) {
     return iEnumerator ? iEnumerator.KindName() : std::string();
@@ -40,17 +42,20 @@ void CoroutineController::StartUnregistered(Routine routine) {
 
 std::shared_ptr<QorCoroutine> CoroutineController::StartCoroutine(Routine iEnumerator, bool overrideIfExists,
                                                                   OnFinished onFinished) {
-    return StartCoroutine(std::move(iEnumerator), OptionalKey(std::nullopt), overrideIfExists, std::move(onFinished));
+    return StartCoroutine(std::move(iEnumerator), OptionalKey(std::nullopt), overrideIfExists,
+                          std::move(onFinished));
 }
 
 std::shared_ptr<QorCoroutine> CoroutineController::StartCoroutine(Routine iEnumerator, OptionalKey key,
-                                                                  bool overrideIfExists, OnFinished onFinished) {
+                                                                  bool overrideIfExists,
+                                                                  OnFinished onFinished) {
     std::string k = key ? *key : GenerateKey(iEnumerator);
     auto& registry = State().Coroutines;
     if (registry.count(k)) {
         if (!overrideIfExists) {
             Log().Error("Coroutine ALREADY exists! Key: " + k +
-                        "\nHint: You can override it or if you want multiple instances then give this coroutine a key!");
+                        "\nHint: You can override it or if you want multiple instances then give this "
+                        "coroutine a key!");
             return nullptr;
         }
         Log().Info("Coroutine already exists! It will be OVERRIDEN! Key: " + k);
@@ -129,26 +134,32 @@ Routine CoroutineController::WaitUntil(Predicate predicate, Action actionToInvok
     if (actionToInvoke) actionToInvoke();
 }
 
-void CoroutineController::DoAfterGivenTime(float time, Action actionToInvoke, OptionalKey key, bool overrideIfExists,
-                                           bool ignoreTimeScale) {
+void CoroutineController::DoAfterGivenTime(float time, Action actionToInvoke, OptionalKey key,
+                                           bool overrideIfExists, bool ignoreTimeScale) {
     Routine routine = ignoreTimeScale ? WaitInRealtime(time, std::move(actionToInvoke))
                                       : Wait(time, std::move(actionToInvoke));
-    if (key) StartCoroutine(std::move(routine), key, overrideIfExists, nullptr);
-    else StartUnregistered(std::move(routine));
+    if (key)
+        StartCoroutine(std::move(routine), key, overrideIfExists, nullptr);
+    else
+        StartUnregistered(std::move(routine));
 }
 
 void CoroutineController::DoAfterFixedUpdate(Action actionToInvoke, OptionalKey key, bool ignoreTimeScale) {
     const float time = Time::FixedDeltaTime();
     Routine routine = ignoreTimeScale ? WaitInRealtime(time, std::move(actionToInvoke))
                                       : Wait(time, std::move(actionToInvoke));
-    if (key) StartCoroutine(*key, std::move(routine), nullptr);
-    else StartUnregistered(std::move(routine));
+    if (key)
+        StartCoroutine(*key, std::move(routine), nullptr);
+    else
+        StartUnregistered(std::move(routine));
 }
 
 void CoroutineController::DoAfterCondition(Predicate predicate, Action actionToInvoke, OptionalKey key) {
     Routine routine = WaitUntil(std::move(predicate), std::move(actionToInvoke));
-    if (key) StartCoroutine(*key, std::move(routine), nullptr);
-    else StartUnregistered(std::move(routine));
+    if (key)
+        StartCoroutine(*key, std::move(routine), nullptr);
+    else
+        StartUnregistered(std::move(routine));
 }
 
 }  // namespace cubeisles

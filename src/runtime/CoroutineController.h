@@ -37,7 +37,8 @@ public:
     static void DoAfterGivenTime(float time, Action actionToInvoke, OptionalKey key = std::nullopt,
                                  bool overrideIfExists = false, bool ignoreTimeScale = true);
     /// Runs the action once after one physics-step interval.
-    static void DoAfterFixedUpdate(Action actionToInvoke, OptionalKey key = std::nullopt, bool ignoreTimeScale = true);
+    static void DoAfterFixedUpdate(Action actionToInvoke, OptionalKey key = std::nullopt,
+                                   bool ignoreTimeScale = true);
     /// Runs the action once the predicate returns true (polled once per frame).
     static void DoAfterCondition(Predicate predicate, Action actionToInvoke, OptionalKey key = std::nullopt);
 
@@ -46,15 +47,20 @@ public:
                                                         OnFinished onFinished = nullptr);
     /// Starts a routine under a key (none: its default key); collision rules apply.
     static std::shared_ptr<QorCoroutine> StartCoroutine(Routine iEnumerator, OptionalKey key,
-                                                        bool overrideIfExists = false, OnFinished onFinished = nullptr);
+                                                        bool overrideIfExists = false,
+                                                        OnFinished onFinished = nullptr);
     // A key given as text must not be taken for the override flag.
     static std::shared_ptr<QorCoroutine> StartCoroutine(Routine iEnumerator, const char* key,
-                                                        bool overrideIfExists = false, OnFinished onFinished = nullptr) {
-        return StartCoroutine(std::move(iEnumerator), OptionalKey(key), overrideIfExists, std::move(onFinished));
+                                                        bool overrideIfExists = false,
+                                                        OnFinished onFinished = nullptr) {
+        return StartCoroutine(std::move(iEnumerator), OptionalKey(key), overrideIfExists,
+                              std::move(onFinished));
     }
     static std::shared_ptr<QorCoroutine> StartCoroutine(Routine iEnumerator, const std::string& key,
-                                                        bool overrideIfExists = false, OnFinished onFinished = nullptr) {
-        return StartCoroutine(std::move(iEnumerator), OptionalKey(key), overrideIfExists, std::move(onFinished));
+                                                        bool overrideIfExists = false,
+                                                        OnFinished onFinished = nullptr) {
+        return StartCoroutine(std::move(iEnumerator), OptionalKey(key), overrideIfExists,
+                              std::move(onFinished));
     }
     /// Registers and starts without a collision check; the caller guarantees the key is free.
     static std::shared_ptr<QorCoroutine> StartCoroutine(const std::string& key, Routine iEnumerator,
@@ -85,20 +91,27 @@ private:
 struct EnumeratorExtensions {
     static std::shared_ptr<QorCoroutine> StartCoroutine(Routine routine, bool overrideIfExists = false,
                                                         OnFinished onFinished = nullptr) {
-        return CoroutineController::StartCoroutine(std::move(routine), overrideIfExists, std::move(onFinished));
+        return CoroutineController::StartCoroutine(std::move(routine), overrideIfExists,
+                                                   std::move(onFinished));
     }
     static std::shared_ptr<QorCoroutine> StartCoroutine(Routine routine, const std::string& key,
-                                                        bool overrideIfExists = false, OnFinished onFinished = nullptr) {
-        return CoroutineController::StartCoroutine(std::move(routine), key, overrideIfExists, std::move(onFinished));
-    }
-    static std::shared_ptr<QorCoroutine> StartCoroutine(Routine routine, const char* key, bool overrideIfExists = false,
+                                                        bool overrideIfExists = false,
                                                         OnFinished onFinished = nullptr) {
-        return CoroutineController::StartCoroutine(std::move(routine), key, overrideIfExists, std::move(onFinished));
+        return CoroutineController::StartCoroutine(std::move(routine), key, overrideIfExists,
+                                                   std::move(onFinished));
+    }
+    static std::shared_ptr<QorCoroutine> StartCoroutine(Routine routine, const char* key,
+                                                        bool overrideIfExists = false,
+                                                        OnFinished onFinished = nullptr) {
+        return CoroutineController::StartCoroutine(std::move(routine), key, overrideIfExists,
+                                                   std::move(onFinished));
     }
     /// Stops by the routine's default key.
     static void StopCoroutine(const Routine& routine) { CoroutineController::StopCoroutine(routine); }
     /// Stops by `key`; the routine is ignored.
-    static void StopCoroutine(const Routine&, const std::string& key) { CoroutineController::StopCoroutine(key); }
+    static void StopCoroutine(const Routine&, const std::string& key) {
+        CoroutineController::StopCoroutine(key);
+    }
 };
 
 /// Deferral of a plain action.

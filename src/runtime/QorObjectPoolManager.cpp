@@ -70,7 +70,8 @@ QorObjectPoolManager::SpawnRecord* QorObjectPoolManager::FindSpawned(GameObject*
 
 void QorObjectPoolManager::RememberSpawned(GameObject* copy, GameObject* original) {
     std::uint32_t i = copy->Handle().Index;
-    if (i >= _spawnedObjects.size()) _spawnedObjects.resize(std::max<std::size_t>(i + 1, _spawnedObjects.size() * 2));
+    if (i >= _spawnedObjects.size())
+        _spawnedObjects.resize(std::max<std::size_t>(i + 1, _spawnedObjects.size() * 2));
     SpawnRecord& r = _spawnedObjects[i];
     r.Copy = copy->Handle();
     r.Template = original->Handle();
@@ -182,7 +183,9 @@ void QorObjectPoolManager::RecycleAll() {
     TempList.clear();
 }
 
-bool QorObjectPoolManager::IsSpawned(GameObject* obj) { return Instance()->FindSpawned(obj) != nullptr; }
+bool QorObjectPoolManager::IsSpawned(GameObject* obj) {
+    return Instance()->FindSpawned(obj) != nullptr;
+}
 
 int QorObjectPoolManager::CountPooled(GameObject* original) {
     Pool* pool = Instance()->FindPool(original);
@@ -204,8 +207,8 @@ int QorObjectPoolManager::CountAllPooled() {
     return n;
 }
 
-std::vector<GameObject*>& QorObjectPoolManager::GetPooled(GameObject* original, std::vector<GameObject*>& list,
-                                                          bool appendList) {
+std::vector<GameObject*>& QorObjectPoolManager::GetPooled(GameObject* original,
+                                                          std::vector<GameObject*>& list, bool appendList) {
     if (!appendList) list.clear();
     if (Pool* pool = Instance()->FindPool(original))
         for (std::size_t i = 0; i < pool->Idle.Size(); ++i)
@@ -213,8 +216,8 @@ std::vector<GameObject*>& QorObjectPoolManager::GetPooled(GameObject* original, 
     return list;
 }
 
-std::vector<GameObject*>& QorObjectPoolManager::GetSpawned(GameObject* original, std::vector<GameObject*>& list,
-                                                           bool appendList) {
+std::vector<GameObject*>& QorObjectPoolManager::GetSpawned(GameObject* original,
+                                                           std::vector<GameObject*>& list, bool appendList) {
     if (!appendList) list.clear();
     if (!original) return list;
     QorObjectPoolManager* m = Instance();

@@ -92,13 +92,13 @@ public:
     }
     template <class T>
     static std::vector<T*>& GetPooled(T* original, std::vector<T*>& list, bool appendList = false) {
-        return Collect([](GameObject* o, std::vector<GameObject*>& l) { return GetPooled(o, l, false); }, original,
-                       list, appendList);
+        return Collect([](GameObject* o, std::vector<GameObject*>& l) { return GetPooled(o, l, false); },
+                       original, list, appendList);
     }
     template <class T>
     static std::vector<T*>& GetSpawned(T* original, std::vector<T*>& list, bool appendList = false) {
-        return Collect([](GameObject* o, std::vector<GameObject*>& l) { return GetSpawned(o, l, false); }, original,
-                       list, appendList);
+        return Collect([](GameObject* o, std::vector<GameObject*>& l) { return GetSpawned(o, l, false); },
+                       original, list, appendList);
     }
 
     StartupPoolModes StartupPoolMode = StartupPoolModes::OnCreate;
@@ -141,8 +141,8 @@ private:
     }
 
     std::unordered_map<std::uint32_t, Pool> _pooledObjects;  ///< by the template's object slot
-    std::vector<SpawnRecord> _spawnedObjects;                  ///< by the copy's object slot
-    std::vector<ObjectHandle> _spawnedList;                    ///< every handed-out copy
+    std::vector<SpawnRecord> _spawnedObjects;                ///< by the copy's object slot
+    std::vector<ObjectHandle> _spawnedList;                  ///< every handed-out copy
     bool _startupPoolsCreated = false;
     WeakRef<GameObject> _pooledObjectsContainer;
 };

@@ -15,8 +15,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         QorLog::IsDebugModeOn = true;
-        CoroutineController::CoroutineFinished.Subscribe(
-            [this](QorCoroutine& c, bool stopped) { Finished.push_back(c.Key + (stopped ? ":stopped" : ":done")); });
+        CoroutineController::CoroutineFinished.Subscribe([this](QorCoroutine& c, bool stopped) {
+            Finished.push_back(c.Key + (stopped ? ":stopped" : ":done"));
+        });
     }
     void TearDown() override {
         QorLog::IsDebugModeOn = false;
@@ -43,9 +44,10 @@ TEST_F(CoroutineControllerTest, DefaultKeyIsTheKindAndASecondStartOfTheKindIsRef
 
     EXPECT_TRUE(CoroutineController::StartCoroutine(Steps::Count(&a, 3)));
     EXPECT_FALSE(CoroutineController::StartCoroutine(Steps::Count(&b, 3)));
-    EXPECT_TRUE(LogContains(LogKind::Error,
-                            "[CoroutineController] : Coroutine ALREADY exists! Key: Steps<Count>\nHint: You can "
-                            "override it or if you want multiple instances then give this coroutine a key!"));
+    EXPECT_TRUE(
+        LogContains(LogKind::Error,
+                    "[CoroutineController] : Coroutine ALREADY exists! Key: Steps<Count>\nHint: You can "
+                    "override it or if you want multiple instances then give this coroutine a key!"));
     EXPECT_TRUE(CoroutineController::StartCoroutine(Steps::Count(&b, 3), "second"));
     EXPECT_EQ(a, 0);  // the wrapper's first step only waits a frame
     Frames(10);
@@ -58,11 +60,13 @@ TEST_F(CoroutineControllerTest, DefaultKeyIsTheKindAndASecondStartOfTheKindIsRef
 
 TEST_F(CoroutineControllerTest, OverrideUnregistersTheOldAtOnceAndCallsItsCallbackWhenItsWaitEnds) {
     std::vector<std::string> calls;
-    CoroutineController::StartCoroutine(CoroutineController::WaitInRealtime(1.0f, [&] { calls.push_back("old"); }),
-                                        "k", false, [&](bool stopped) { calls.push_back(stopped ? "old cb true" : "old cb false"); });
+    CoroutineController::StartCoroutine(
+        CoroutineController::WaitInRealtime(1.0f, [&] { calls.push_back("old"); }), "k", false,
+        [&](bool stopped) { calls.push_back(stopped ? "old cb true" : "old cb false"); });
     Frames(2);
-    CoroutineController::StartCoroutine(CoroutineController::WaitInRealtime(0.1f, [&] { calls.push_back("new"); }),
-                                        "k", true, [&](bool stopped) { calls.push_back(stopped ? "new cb true" : "new cb false"); });
+    CoroutineController::StartCoroutine(
+        CoroutineController::WaitInRealtime(0.1f, [&] { calls.push_back("new"); }), "k", true,
+        [&](bool stopped) { calls.push_back(stopped ? "new cb true" : "new cb false"); });
     EXPECT_EQ(Finished, (std::vector<std::string>{"k:stopped"}));
     EXPECT_TRUE(CoroutineController::IsCoroutineRunning("k"));
     Seconds(0.5f);
@@ -74,7 +78,8 @@ TEST_F(CoroutineControllerTest, OverrideUnregistersTheOldAtOnceAndCallsItsCallba
 
 TEST_F(CoroutineControllerTest, StopByKeyCancelsTheActionAndUnknownKeysAreReported) {
     bool fired = false;
-    CoroutineController::DoAfterGivenTime(5, [&] { fired = true; }, "wait");
+    CoroutineController::DoAfterGivenTime(
+        5, [&] { fired = true; }, "wait");
     Frames(3);
     CoroutineController::StopCoroutine("wait");
     EXPECT_FALSE(CoroutineController::IsCoroutineRunning("wait"));
@@ -87,11 +92,13 @@ TEST_F(CoroutineControllerTest, StopByKeyCancelsTheActionAndUnknownKeysAreReport
 TEST_F(CoroutineControllerTest, NaturalEndCallsBackBeforeTheKeyIsFreed) {
     bool runningInCallback = true;
     std::shared_ptr<QorCoroutine> restart = std::make_shared<QorCoroutine>("", Routine(), nullptr);
-    CoroutineController::StartCoroutine(CoroutineController::WaitInRealtime(0.05f, [] {}), "k", false, [&](bool stopped) {
-        EXPECT_FALSE(stopped);
-        runningInCallback = CoroutineController::IsCoroutineRunning("k");
-        restart = CoroutineController::StartCoroutine(CoroutineController::WaitInRealtime(0.05f, [] {}), "k");
-    });
+    CoroutineController::StartCoroutine(
+        CoroutineController::WaitInRealtime(0.05f, [] {}), "k", false, [&](bool stopped) {
+            EXPECT_FALSE(stopped);
+            runningInCallback = CoroutineController::IsCoroutineRunning("k");
+            restart =
+                CoroutineController::StartCoroutine(CoroutineController::WaitInRealtime(0.05f, [] {}), "k");
+        });
     Seconds(0.5f);
     EXPECT_FALSE(runningInCallback);
     EXPECT_EQ(restart, nullptr);
@@ -113,7 +120,8 @@ TEST_F(CoroutineControllerTest, RealTimeDeferralsRunAtTimeScaleZeroAndGameTimeOn
     bool real = false, game = false, fixed = false, condition = false, flag = false;
     Time::SetTimeScale(0);
     CoroutineController::DoAfterGivenTime(0.5f, [&] { real = true; });
-    CoroutineController::DoAfterGivenTime(0.5f, [&] { game = true; }, std::nullopt, false, false);
+    CoroutineController::DoAfterGivenTime(
+        0.5f, [&] { game = true; }, std::nullopt, false, false);
     CoroutineController::DoAfterFixedUpdate([&] { fixed = true; });
     CoroutineController::DoAfterCondition([&] { return flag; }, [&] { condition = true; }, "cond");
     Frames(1);
@@ -156,7 +164,8 @@ TEST(RoutineKindNameTest, NamesComeFromTheProducingFunction) {
     };
     const Case cases[] = {
         {"cubeisles::Routine cubeisles::LevelController::OnDetonated(int)", "LevelController<OnDetonated>"},
-        {"static cubeisles::Routine cubeisles::CoroutineController::Wait(float, Action)", "CoroutineController<Wait>"},
+        {"static cubeisles::Routine cubeisles::CoroutineController::Wait(float, Action)",
+         "CoroutineController<Wait>"},
         {"cubeisles::Routine Free()", "<Free>"},
         {"cubeisles::Foo::Bar()::<lambda()>", "Foo<Bar>lambda@7"},
     };

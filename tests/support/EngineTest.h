@@ -26,7 +26,9 @@ protected:
         // Nothing a test saves may land in the user's real data directory.
         DataDirectory::SetOverride(DataDir.Path());
         Engine::Reset();
-        PlatformLog::SetSink([this](LogKind kind, std::string_view text) { Logged.push_back({kind, std::string(text)}); });
+        PlatformLog::SetSink([this](LogKind kind, std::string_view text) {
+            Logged.push_back({kind, std::string(text)});
+        });
     }
     void TearDown() override {
         Engine::Reset();

@@ -18,7 +18,14 @@ class Collider;
 struct Collision;
 
 /// Hooks whose callers keep registries; the rest are called directly when their moment comes.
-enum class Hook : std::uint8_t { Update, FixedUpdate, ApplicationPause, ApplicationFocus, ApplicationQuit, Count };
+enum class Hook : std::uint8_t {
+    Update,
+    FixedUpdate,
+    ApplicationPause,
+    ApplicationFocus,
+    ApplicationQuit,
+    Count
+};
 
 using HookMask = std::uint32_t;
 
@@ -113,16 +120,16 @@ namespace detail {
 // Components therefore override hooks as public or protected (not private) and are not final.
 template <class T>
 struct HookProbe : T {
-    using T::Update;
     using T::FixedUpdate;
-    using T::OnApplicationPause;
     using T::OnApplicationFocus;
+    using T::OnApplicationPause;
     using T::OnApplicationQuit;
-    using T::OnTriggerEnter;
-    using T::OnTriggerExit;
     using T::OnCollisionEnter;
     using T::OnTransformChanged;
+    using T::OnTriggerEnter;
+    using T::OnTriggerExit;
     using T::Start;
+    using T::Update;
 };
 }  // namespace detail
 
@@ -131,7 +138,8 @@ template <class T>
 HookMask HooksOf() {
     using P = detail::HookProbe<T>;
     HookMask m = 0;
-    if constexpr (!std::is_same_v<decltype(&P::Update), void (Component::*)()>) m |= Component::Bit(Hook::Update);
+    if constexpr (!std::is_same_v<decltype(&P::Update), void (Component::*)()>)
+        m |= Component::Bit(Hook::Update);
     if constexpr (!std::is_same_v<decltype(&P::FixedUpdate), void (Component::*)()>)
         m |= Component::Bit(Hook::FixedUpdate);
     if constexpr (!std::is_same_v<decltype(&P::OnApplicationPause), void (Component::*)(bool)>)
@@ -152,9 +160,13 @@ HookMask HooksOf() {
 }
 
 /// Declares the concrete type name of a component: put it in the class body.
-#define CUBEISLES_COMPONENT(Type)                               \
-public:                                                         \
-    static constexpr const char* StaticTypeName() { return #Type; } \
-    const char* TypeName() const override { return #Type; }
+#define CUBEISLES_COMPONENT(Type)                   \
+public:                                             \
+    static constexpr const char* StaticTypeName() { \
+        return #Type;                               \
+    }                                               \
+    const char* TypeName() const override {         \
+        return #Type;                               \
+    }
 
 }  // namespace cubeisles

@@ -33,6 +33,8 @@ void Engine::Reset() {
     Loop().ResetState();
 }
 
-void Engine::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }
+void Engine::AddResetHook(std::function<void()> hook) {
+    ResetHooks().push_back(std::move(hook));
+}
 
 }  // namespace cubeisles

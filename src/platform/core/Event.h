@@ -47,8 +47,10 @@ public:
         for (auto& slot : _slots) {
             if (slot.Id == token.Id && slot.Fn) {
                 slot.Fn = nullptr;
-                if (_raising == 0) Compact();
-                else _needsCompact = true;
+                if (_raising == 0)
+                    Compact();
+                else
+                    _needsCompact = true;
                 return true;
             }
         }
@@ -70,8 +72,10 @@ public:
 
     void Clear() {
         for (auto& slot : _slots) slot.Fn = nullptr;
-        if (_raising == 0) Compact();
-        else _needsCompact = true;
+        if (_raising == 0)
+            Compact();
+        else
+            _needsCompact = true;
     }
 
     std::size_t Count() const {

@@ -56,8 +56,14 @@ void FrameLoop::RunSeconds(float seconds, float realDelta) {
     while (Time::RealTime() < end && !_quitRequested) RunFrame(realDelta);
 }
 
-void FrameLoop::SendApplicationPause(bool paused) { Engine::ActiveScene().BroadcastPause(paused); }
-void FrameLoop::SendApplicationFocus(bool focused) { Engine::ActiveScene().BroadcastFocus(focused); }
-void FrameLoop::SendApplicationQuit() { Engine::ActiveScene().BroadcastQuit(); }
+void FrameLoop::SendApplicationPause(bool paused) {
+    Engine::ActiveScene().BroadcastPause(paused);
+}
+void FrameLoop::SendApplicationFocus(bool focused) {
+    Engine::ActiveScene().BroadcastFocus(focused);
+}
+void FrameLoop::SendApplicationQuit() {
+    Engine::ActiveScene().BroadcastQuit();
+}
 
 }  // namespace cubeisles

@@ -2,7 +2,8 @@
 // The frame loop. Every frame, in this order: pending first-frame hooks; the fixed physics steps the
 // accumulated game time calls for (per-step hooks, the physics step, trigger and contact callbacks);
 // input; per-frame hooks; routines; tweens; network completions; destruction of objects marked during
-// the frame; drawing of the world, then of the UI; presenting the frame. Headless and desktop runs differ only in where the real delta comes from.
+// the frame; drawing of the world, then of the UI; presenting the frame. Headless and desktop runs differ
+// only in where the real delta comes from.
 
 #include <functional>
 

@@ -25,8 +25,10 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     bool isTemplate = parent && parent->_isTemplate;
     auto* o = new GameObject(std::move(name), scene, isTemplate);
     o->_inScene = !isTemplate && (!parent || parent->_inScene);
-    if (parent) o->LinkUnder(parent);
-    else scene->LinkRoot(o);
+    if (parent)
+        o->LinkUnder(parent);
+    else
+        scene->LinkRoot(o);
     o->RefreshActivation(true);
     return o;
 }
@@ -48,8 +50,9 @@ GameObject* GameObject::CloneTree(const GameObject* original, Scene* scene) {
     for (auto& c : original->_components) {
         if (c->IsDestroyRequested()) continue;
         if (!c->_cloner) {
-            PlatformLog::Write(LogKind::Error, "Instantiate: component " + std::string(c->_typeName) + " of " +
-                                                original->Name() + " cannot be copied and is left out");
+            PlatformLog::Write(LogKind::Error, "Instantiate: component " + std::string(c->_typeName) +
+                                                   " of " + original->Name() +
+                                                   " cannot be copied and is left out");
             continue;
         }
         std::unique_ptr<Component> cc = c->_cloner(*c);
@@ -72,10 +75,14 @@ GameObject* GameObject::Instantiate(const GameObject* original, GameObject* pare
     GameObject* copy = CloneTree(original, scene);
     // Assembled outside the scene, so no hook runs on a half-built copy; then it goes live at once.
     bool isTemplate = parent && parent->_isTemplate;
-    if (parent) copy->LinkUnder(parent);
-    else scene->LinkRoot(copy);
-    if (!isTemplate) copy->GoLive(true);
-    else copy->GoLive(false);
+    if (parent)
+        copy->LinkUnder(parent);
+    else
+        scene->LinkRoot(copy);
+    if (!isTemplate)
+        copy->GoLive(true);
+    else
+        copy->GoLive(false);
     return copy;
 }
 
@@ -153,8 +160,10 @@ void GameObject::LinkUnder(GameObject* parent) {
     _parent = parent;
     _prev = parent->_lastChild;
     _next = nullptr;
-    if (parent->_lastChild) parent->_lastChild->_next = this;
-    else parent->_firstChild = this;
+    if (parent->_lastChild)
+        parent->_lastChild->_next = this;
+    else
+        parent->_firstChild = this;
     parent->_lastChild = this;
     parent->_childCount += 1;
     _worldDirty = true;
@@ -162,10 +171,14 @@ void GameObject::LinkUnder(GameObject* parent) {
 
 void GameObject::Unlink() {
     if (_parent) {
-        if (_prev) _prev->_next = _next;
-        else _parent->_firstChild = _next;
-        if (_next) _next->_prev = _prev;
-        else _parent->_lastChild = _prev;
+        if (_prev)
+            _prev->_next = _next;
+        else
+            _parent->_firstChild = _next;
+        if (_next)
+            _next->_prev = _prev;
+        else
+            _parent->_lastChild = _prev;
         _parent->_childCount -= 1;
         _parent = nullptr;
     } else if (!_isTemplate || _inScene) {
@@ -188,8 +201,10 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         worldRot = Rotation();
     }
     Unlink();
-    if (parent) LinkUnder(parent);
-    else _scene->LinkRoot(this);
+    if (parent)
+        LinkUnder(parent);
+    else
+        _scene->LinkRoot(this);
     if (worldPositionStays) {
         Quaternion parentRot = parent ? parent->Rotation() : Quaternion{};
         _localPosition = parent ? parent->InverseTransformPoint(worldPos) : worldPos;
@@ -254,7 +269,9 @@ const Matrix4x4& GameObject::LocalToWorld() const {
     return _localToWorld;
 }
 
-Vector3 GameObject::Position() const { return LocalToWorld().Translation(); }
+Vector3 GameObject::Position() const {
+    return LocalToWorld().Translation();
+}
 
 Quaternion GameObject::Rotation() const {
     Quaternion r = _localRotation;

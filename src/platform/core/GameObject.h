@@ -121,7 +121,8 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !_activeInHierarchy && !_isTemplate) return;
         GetComponents<T>(out);
-        for (GameObject* c = _firstChild; c; c = c->_next) c->GetComponentsInChildren<T>(out, includeInactive);
+        for (GameObject* c = _firstChild; c; c = c->_next)
+            c->GetComponentsInChildren<T>(out, includeInactive);
     }
     template <class T>
     T* GetComponentInParent() const {

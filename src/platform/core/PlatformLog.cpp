@@ -19,14 +19,20 @@ void PlatformLog::Write(LogKind kind, std::string_view text) {
     std::fprintf(stderr, "%s: %.*s\n", KindName(kind), static_cast<int>(text.size()), text.data());
 }
 
-void PlatformLog::SetSink(Sink sink) { CurrentSink() = std::move(sink); }
+void PlatformLog::SetSink(Sink sink) {
+    CurrentSink() = std::move(sink);
+}
 
 const char* PlatformLog::KindName(LogKind kind) {
     switch (kind) {
-        case LogKind::Info: return "Info";
-        case LogKind::Warning: return "Warning";
-        case LogKind::Error: return "Error";
-        case LogKind::Exception: return "Exception";
+        case LogKind::Info:
+            return "Info";
+        case LogKind::Warning:
+            return "Warning";
+        case LogKind::Error:
+            return "Error";
+        case LogKind::Exception:
+            return "Exception";
     }
     return "Info";
 }

@@ -9,7 +9,9 @@ Scene::Scene()
     Object::Resolve(ObjectHandle{});
 }
 
-Scene::~Scene() { DestroyEverything(); }
+Scene::~Scene() {
+    DestroyEverything();
+}
 
 std::vector<GameObject*> Scene::Roots() const {
     std::vector<GameObject*> out;
@@ -27,17 +29,23 @@ void Scene::LinkRoot(GameObject* o) {
     o->_parent = nullptr;
     o->_prev = _lastRoot;
     o->_next = nullptr;
-    if (_lastRoot) _lastRoot->_next = o;
-    else _firstRoot = o;
+    if (_lastRoot)
+        _lastRoot->_next = o;
+    else
+        _firstRoot = o;
     _lastRoot = o;
     _rootCount += 1;
 }
 
 void Scene::UnlinkRoot(GameObject* o) {
-    if (o->_prev) o->_prev->_next = o->_next;
-    else _firstRoot = o->_next;
-    if (o->_next) o->_next->_prev = o->_prev;
-    else _lastRoot = o->_prev;
+    if (o->_prev)
+        o->_prev->_next = o->_next;
+    else
+        _firstRoot = o->_next;
+    if (o->_next)
+        o->_next->_prev = o->_prev;
+    else
+        _lastRoot = o->_prev;
     _rootCount -= 1;
 }
 
@@ -72,7 +80,8 @@ void Scene::Register(Component* c) {
 }
 
 void Scene::Unregister(Component* c) {
-    for (std::size_t i = 0; i < static_cast<std::size_t>(Hook::Count); ++i) _hooks[i].Remove(c->_hookSlots[i]);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(Hook::Count); ++i)
+        _hooks[i].Remove(c->_hookSlots[i]);
 }
 
 void Scene::QueueStart(Component* c) {
@@ -121,7 +130,9 @@ void Scene::BroadcastQuit() {
     List(Hook::ApplicationQuit).ForEach([](Component* c) { c->OnApplicationQuit(); });
 }
 
-void Scene::QueueDestroy(Object* o) { _destroyQueue.push_back(o->Handle()); }
+void Scene::QueueDestroy(Object* o) {
+    _destroyQueue.push_back(o->Handle());
+}
 
 void Scene::RunDestroyQueue() {
     // OnDestroy may request more destruction; those go in this same pass.

@@ -20,18 +20,40 @@ TimeState& State() {
 }
 }  // namespace
 
-float Time::DeltaTime() { return State().InFixedStep ? State().FixedDeltaTime : State().DeltaTime; }
-float Time::UnscaledDeltaTime() { return State().UnscaledDeltaTime; }
-double Time::GameTime() { return State().GameTime; }
-double Time::RealTime() { return State().RealTime; }
-float Time::TimeScale() { return State().TimeScale; }
-void Time::SetTimeScale(float scale) { State().TimeScale = std::max(0.0f, scale); }
-float Time::FixedDeltaTime() { return State().FixedDeltaTime; }
-void Time::SetFixedDeltaTime(float seconds) { State().FixedDeltaTime = std::max(0.0001f, seconds); }
-std::uint64_t Time::FrameCount() { return State().FrameCount; }
-bool Time::InFixedStep() { return State().InFixedStep; }
+float Time::DeltaTime() {
+    return State().InFixedStep ? State().FixedDeltaTime : State().DeltaTime;
+}
+float Time::UnscaledDeltaTime() {
+    return State().UnscaledDeltaTime;
+}
+double Time::GameTime() {
+    return State().GameTime;
+}
+double Time::RealTime() {
+    return State().RealTime;
+}
+float Time::TimeScale() {
+    return State().TimeScale;
+}
+void Time::SetTimeScale(float scale) {
+    State().TimeScale = std::max(0.0f, scale);
+}
+float Time::FixedDeltaTime() {
+    return State().FixedDeltaTime;
+}
+void Time::SetFixedDeltaTime(float seconds) {
+    State().FixedDeltaTime = std::max(0.0001f, seconds);
+}
+std::uint64_t Time::FrameCount() {
+    return State().FrameCount;
+}
+bool Time::InFixedStep() {
+    return State().InFixedStep;
+}
 
-void Time::Reset() { State() = TimeState{}; }
+void Time::Reset() {
+    State() = TimeState{};
+}
 
 void Time::BeginFrame(float realDelta) {
     auto& s = State();
@@ -42,6 +64,8 @@ void Time::BeginFrame(float realDelta) {
     s.GameTime += s.DeltaTime;
 }
 
-void Time::SetInFixedStep(bool value) { State().InFixedStep = value; }
+void Time::SetInFixedStep(bool value) {
+    State().InFixedStep = value;
+}
 
 }  // namespace cubeisles

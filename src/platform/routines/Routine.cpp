@@ -64,7 +64,9 @@ const Wait& Routine::CurrentWait() const {
     return _state ? _state->Handle.promise().Current : none;
 }
 
-bool Routine::Done() const { return !_state || _state->Ended; }
+bool Routine::Done() const {
+    return !_state || _state->Ended;
+}
 
 std::string Routine::KindName() const {
     if (!_state) return {};

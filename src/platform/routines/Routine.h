@@ -20,9 +20,9 @@ class Routine;
 struct Wait {
     enum class Kind { NextFrame, GameSeconds, RealSeconds, Until, Routine };
     Kind Type = Kind::NextFrame;
-    float Seconds = 0;                     ///< for GameSeconds and RealSeconds
-    std::function<bool()> Predicate;       ///< for Until
-    std::shared_ptr<void> NestedState;     ///< for Routine (the nested routine's shared state)
+    float Seconds = 0;                  ///< for GameSeconds and RealSeconds
+    std::function<bool()> Predicate;    ///< for Until
+    std::shared_ptr<void> NestedState;  ///< for Routine (the nested routine's shared state)
 
     static Wait NextFrame() { return {}; }
     /// Scaled game time: does not pass while the time scale is 0.

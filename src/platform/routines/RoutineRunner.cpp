@@ -38,8 +38,10 @@ bool RoutineRunner::Step(Entry& e) {
             continue;
         }
         e.Pending = w;
-        if (w.Type == Wait::Kind::GameSeconds) e.Target = Time::GameTime() + w.Seconds;
-        else if (w.Type == Wait::Kind::RealSeconds) e.Target = Time::RealTime() + w.Seconds;
+        if (w.Type == Wait::Kind::GameSeconds)
+            e.Target = Time::GameTime() + w.Seconds;
+        else if (w.Type == Wait::Kind::RealSeconds)
+            e.Target = Time::RealTime() + w.Seconds;
         return true;
     }
     return false;
@@ -47,11 +49,16 @@ bool RoutineRunner::Step(Entry& e) {
 
 bool RoutineRunner::Ready(Entry& e) const {
     switch (e.Pending.Type) {
-        case Wait::Kind::NextFrame: return true;
-        case Wait::Kind::GameSeconds: return Time::GameTime() + kTimeSlack >= e.Target;
-        case Wait::Kind::RealSeconds: return Time::RealTime() + kTimeSlack >= e.Target;
-        case Wait::Kind::Until: return !e.Pending.Predicate || e.Pending.Predicate();
-        case Wait::Kind::Routine: return true;
+        case Wait::Kind::NextFrame:
+            return true;
+        case Wait::Kind::GameSeconds:
+            return Time::GameTime() + kTimeSlack >= e.Target;
+        case Wait::Kind::RealSeconds:
+            return Time::RealTime() + kTimeSlack >= e.Target;
+        case Wait::Kind::Until:
+            return !e.Pending.Predicate || e.Pending.Predicate();
+        case Wait::Kind::Routine:
+            return true;
     }
     return true;
 }
