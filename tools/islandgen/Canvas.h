@@ -2,7 +2,9 @@
 // A voxel canvas on which a design is drawn, in the coordinates a designer thinks in: u runs to the
 // right as the player sees the island from the launcher, y up from the ground, z away from the player.
 // Cell (u, y, z) is a cube of side `pitch` whose centre is u*pitch across, (y+0.5)*pitch up and
-// (z+0.5)*pitch deep. The island file's frame has +X to the player's left, so the writer mirrors u.
+// (z+0.5)*pitch deep. These are the island file's axes (the engine's left-handed frame: u is +X, on the
+// right of the screen), so the writer copies them unchanged and a picture drawn here reads the same in
+// the game.
 //
 // Besides cells, a canvas holds free blocks: boxes of any size (slabs, planks, dominoes) placed in
 // metres in the same view frame.

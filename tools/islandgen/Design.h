@@ -14,7 +14,7 @@
 namespace cubeisles::islandgen {
 
 /// A point in the island frame as a designer names it: metres to the right of the launcher's line (as
-/// seen from the launcher), up from the ground, forward from the launcher.
+/// seen from the launcher; +X), up from the ground (+Y), forward from the launcher (+Z).
 struct ViewPoint {
     float Right = 0, Up = 0, Forward = 0;
 };
@@ -43,7 +43,9 @@ struct ObstacleSpec {
     ViewPoint Centre;     ///< centre of the cylinder
     float Radius = 0.6f;
     float Height = 4.0f;
-    float RotationDeg[3] = {0, 0, 0};  ///< Euler degrees; a lying cylinder has 90 about Z
+    /// Euler degrees in the island frame: positive about Y turns clockwise seen from above, positive
+    /// about Z turns anticlockwise as the player sees it; a lying cylinder has ±90 about Z.
+    float RotationDeg[3] = {0, 0, 0};
     float Delay = 0, MoveTime = 1.2f, MoveAmount = 0;
     std::vector<AnimationSpec> Animations;
 };
@@ -57,7 +59,7 @@ struct Design {
     std::vector<ObstacleSpec> Obstacles;
     bool NeedsBentShot = false;  ///< obstacles close the straight-ahead shot; the tool checks it
     float Elevation = 2.0f;      ///< launcher's target height (see Island.cpp)
-    float VolumeYaw = 0;         ///< turns the whole layout about its own centre (degrees about up)
+    float VolumeYaw = 0;         ///< turns the layout about its centre (degrees, clockwise from above)
     bool Water = false;          ///< a shallow slowing volume around the base (boats, fish, fountains)
 };
 

@@ -95,11 +95,12 @@ void AddLetterDesigns(std::vector<DesignEntry>& out) {
                        // A turnstile bar sweeping round beside the straight line of fire.
                        ObstacleSpec bar = Post(-4.0f, 10.0f, 0.45f, 4.0f);
                        bar.Centre.Up = 1.4f;
-                       bar.RotationDeg[2] = 90;
+                       bar.RotationDeg[2] = -90;
                        AnimationSpec turn;
                        turn.Kind = "Rotate";
                        turn.LoopType = "Restart";
-                       for (int k = 0; k < 4; ++k) turn.Steps.push_back({{0, 90, 0}, 0.6f, "Linear", true});
+                       // Quarter turns, anticlockwise seen from above.
+                       for (int k = 0; k < 4; ++k) turn.Steps.push_back({{0, -90, 0}, 0.6f, "Linear", true});
                        bar.Animations.push_back(turn);
                        d.Obstacles.push_back(bar);
                        return d;

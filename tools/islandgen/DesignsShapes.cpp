@@ -212,7 +212,7 @@ Design Diamond() {
     c.CylinderY(0, cz, 2.2f, 0, 0, P::Gold);
     c.Box(0, 0, 0, 0, static_cast<int>(cz) - 3, static_cast<int>(cz) + 3, P::Purple);
     c.Box(-3, 3, 0, 0, static_cast<int>(cz), static_cast<int>(cz), P::Purple);
-    d.VolumeYaw = 22.5f;
+    d.VolumeYaw = -22.5f;
     d.HasKey = true;
     return d;
 }
@@ -513,7 +513,7 @@ Design PuzzleCube() {
         if (line(a) || line(b)) return P::Charcoal;
         return stickers[CellHash(a / 4, b / 4, face) % 6];
     });
-    d.VolumeYaw = 30;
+    d.VolumeYaw = -30;
     return d;
 }
 

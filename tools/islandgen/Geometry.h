@@ -1,7 +1,8 @@
 #pragma once
-// The little vector maths the tool needs, with the engine's conventions: a right-handed frame with +Y
-// up and +Z forward (so +X is to the left of a viewer looking along +Z), Euler angles in degrees
-// applied about Z, then X, then Y.
+// The little vector maths the tool needs, with the engine's conventions: a left-handed frame with +X
+// right, +Y up and +Z forward (a viewer looking along +Z sees +X on the right), Euler angles in degrees
+// applied about Z, then X, then Y. A positive angle about Y turns +Z towards +X (clockwise seen from
+// above); a positive angle about X tilts +Z down.
 
 #include <algorithm>
 #include <cmath>

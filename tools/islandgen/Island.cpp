@@ -15,8 +15,9 @@ constexpr float kLauncherHeight = 1.0f;
 constexpr float kFieldOfView = 60.0f;
 constexpr float kAspect = 9.0f / 16.0f;
 
+/// The designer's view frame is the island's frame: right as seen from the launcher is +X.
 Vec3 FromView(ViewPoint p) {
-    return {-p.Right, p.Up, p.Forward};
+    return {p.Right, p.Up, p.Forward};
 }
 
 std::uint64_t Fnv1a(const std::string& text, std::uint64_t seed) {
@@ -82,6 +83,7 @@ float AimToAngle(float aim, float threshold) {
     return a <= 0.5f ? threshold * s * a * 2.0f : threshold * s * (0.75f - a) * 4.0f;
 }
 
+/// A positive angle swings the point towards +X, to the right of the screen.
 Vec3 AimPoint(const Island& is, float angleDeg, float distance) {
     Vec3 dir{std::sin(angleDeg * kDeg), 0, std::cos(angleDeg * kDeg)};
     return is.Entry + dir * (distance / std::cos(angleDeg * kDeg)) +
@@ -261,6 +263,7 @@ float ScreenY(Vec3 eye, float pitchDeg, Vec3 p) {
     Vec3 c = inv * (p - eye);
     return (c.y / c.z) / std::tan(kFieldOfView * 0.5f * kDeg);
 }
+/// Horizontal screen position (-1 left .. 1 right) of the same point: +X is on the right of the screen.
 float ScreenX(Vec3 eye, float pitchDeg, Vec3 p) {
     Rotation inv = Rotation::AboutX(pitchDeg).Transposed();
     Vec3 c = inv * (p - eye);
@@ -304,17 +307,17 @@ Island MakeIsland(int type, const Design& d) {
             for (int u = -Canvas::kHalfWidth; u <= Canvas::kHalfWidth; ++u) {
                 Paint c = d.Cubes.Get(u, y, z);
                 if (c == Paint::None) continue;
-                CubeOut cube{{-u * p, (y + 0.5f) * p, (z + 0.5f) * p}, {p, p, p}, c};
+                CubeOut cube{{u * p, (y + 0.5f) * p, (z + 0.5f) * p}, {p, p, p}, c};
                 pending.push_back({y * p, cube.Position.z, cube.Position.x, cube});
             }
     for (const Block& b : d.Cubes.Blocks()) {
-        CubeOut cube{{-b.U, b.Y, b.Z}, {b.SizeU, b.SizeY, b.SizeZ}, b.Colour};
-        pending.push_back({b.Y - b.SizeY * 0.5f, b.Z, -b.U, cube});
+        CubeOut cube{{b.U, b.Y, b.Z}, {b.SizeU, b.SizeY, b.SizeZ}, b.Colour};
+        pending.push_back({b.Y - b.SizeY * 0.5f, b.Z, b.U, cube});
     }
     std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
         if (std::fabs(a.Bottom - b.Bottom) > 1e-4f) return a.Bottom < b.Bottom;
         if (std::fabs(a.Z - b.Z) > 1e-4f) return a.Z < b.Z;
-        return a.X > b.X;
+        return a.X < b.X;  // each row from left to right as the player sees it
     });
     for (auto& e : pending) is.Cubes.push_back(e.Cube);
 

@@ -1,7 +1,7 @@
 #pragma once
-// A complete island template in the island file's own frame (metres, +X to the launcher's left, +Y up,
-// +Z forward), made from a design with the house rules for launcher, camera, exploder and volumes, and
-// written as the JSON text of content/islands/.
+// A complete island template in the island file's own frame (metres; the engine's left-handed frame,
+// +X to the right as seen from the launcher, +Y up, +Z forward), made from a design with the house rules
+// for launcher, camera, exploder and volumes, and written as the JSON text of content/islands/.
 
 #include <optional>
 #include <string>
@@ -19,7 +19,7 @@ struct CubeOut {
 };
 
 struct ObstacleOut {
-    ObstacleSpec Spec;  ///< as designed (view frame); the fields below are in the island frame
+    ObstacleSpec Spec;  ///< as designed; the fields below are its places in the island frame
     Vec3 Position;
     std::vector<Vec3> PathPoints;
 };

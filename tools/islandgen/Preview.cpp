@@ -25,6 +25,7 @@ const Rgb kSkyHorizon = FromHex(0xFFF3DC);
 const Rgb kField = FromHex(0xB9EBC4);
 const Rgb kSunColour{1.00f, 0.93f, 0.80f};
 const Rgb kAmbient{0.50f, 0.56f, 0.66f};
+// Towards the sun: high, behind the viewer and on the right (+X), the side of the engine's default sun.
 const Vec3 kSun = Vec3{0.45f, 0.80f, -0.40f}.Normalized();
 
 struct Camera {
@@ -46,8 +47,8 @@ public:
     bool Project(Vec3 p, float& sx, float& sy, float& depth) const {
         Vec3 c = Cam.ToCamera * (p - Cam.Eye);
         if (c.z < 0.05f) return false;
-        // The engine's frame is right-handed, so camera +X is on the screen's left.
-        float nx = -(c.x / c.z) / Cam.TanX, ny = (c.y / c.z) / Cam.TanY;
+        // The engine's frame is left-handed: camera +X is on the screen's right, as in the game.
+        float nx = (c.x / c.z) / Cam.TanX, ny = (c.y / c.z) / Cam.TanY;
         sx = (nx + 1) * 0.5f * W;
         sy = (1 - ny) * 0.5f * H;
         depth = c.z;
@@ -56,7 +57,7 @@ public:
 
     Vec3 RayDirection(float px, float py) const {
         float nx = (px + 0.5f) / W * 2 - 1, ny = 1 - (py + 0.5f) / H * 2;
-        return (Cam.ToWorld * Vec3{-nx * Cam.TanX, ny * Cam.TanY, 1}).Normalized();
+        return (Cam.ToWorld * Vec3{nx * Cam.TanX, ny * Cam.TanY, 1}).Normalized();
     }
 
     Rgb Fog(Rgb c, float distance) const {
@@ -231,8 +232,8 @@ PreviewImage RenderPreview(const Island& is, PreviewView view, int width, int he
     } else {
         Vec3 centre = (lo + hi) * 0.5f;
         float size = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z, 8.0f});
-        // From the front and to the player's left (+X), above: the overview shows two sides and the top.
-        Vec3 eye = centre + Vec3{0.55f, 0.55f, -1.0f}.Normalized() * (size * 2.3f + 6.0f);
+        // From the front and to the player's left (-X), above: the overview shows two sides and the top.
+        Vec3 eye = centre + Vec3{-0.55f, 0.55f, -1.0f}.Normalized() * (size * 2.3f + 6.0f);
         centre.z -= 0.15f * size;  // a little of the approach too
         cam = MakeCamera(eye, LookAt(eye, centre), 34.0f, static_cast<float>(width) / height);
     }
@@ -307,8 +308,8 @@ PreviewImage RenderPreview(const Island& is, PreviewView view, int width, int he
         Rgb gold = FromHex(0xFFC21A);
         Vec3 k = *is.Key;
         r.Box(k + Vec3{-0.09f, -0.55f, -0.09f}, k + Vec3{0.09f, 0.25f, 0.09f}, gold);
-        r.Box(k + Vec3{-0.09f, -0.55f, -0.09f}, k + Vec3{0.35f, -0.4f, 0.09f}, gold);
-        r.Box(k + Vec3{-0.09f, -0.3f, -0.09f}, k + Vec3{0.28f, -0.18f, 0.09f}, gold);
+        r.Box(k + Vec3{-0.35f, -0.55f, -0.09f}, k + Vec3{0.09f, -0.4f, 0.09f}, gold);
+        r.Box(k + Vec3{-0.28f, -0.3f, -0.09f}, k + Vec3{0.09f, -0.18f, 0.09f}, gold);
         r.Box(k + Vec3{-0.32f, 0.25f, -0.09f}, k + Vec3{0.32f, 0.75f, 0.09f}, gold);
     }
     // The launcher with its ball, and the best shot's markers.

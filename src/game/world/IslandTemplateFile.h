@@ -2,6 +2,8 @@
 // Island templates as authored in content/islands/*.json: plain data, read once, from which the scene
 // builds each island (launcher and projectile, camera, cube volume, exploder, key, obstacles, trigger
 // volumes). content/islands/FORMAT.md documents every field; the defaults here are the ones it names.
+// Positions are in the island's own frame, the engine's left-handed one: +X to the right as seen from
+// the launcher (and on the screen), +Y up, +Z forward from the launcher towards the island.
 // A file that is not a well-formed template is reported with its path and the reason and skipped.
 
 #include <array>
@@ -165,7 +167,7 @@ struct ShooterData {
     float Elevation = 2.0f;
     float TargetShortestDistance = 36.0f;
     float ControlPointShortestDistance = 16.0f;
-    float TargetAngleThreshold = 14.0f;   ///< degrees
+    float TargetAngleThreshold = 14.0f;   ///< degrees; a positive aim swings the path towards +X
     float ControlAngleThreshold = 24.0f;  ///< degrees
     ProjectileData Projectile;
 };

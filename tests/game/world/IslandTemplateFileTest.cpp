@@ -317,6 +317,40 @@ TEST_F(ShippedIslands, EveryIslandCanBeClearedAndSomeOnlyByABentShot) {
     EXPECT_GE(straightBlocked, 3);
 }
 
+// The island frame is left-handed, +X on the right of the screen: a layout written with the other hand
+// would show every letter mirrored. A C opens to the right and a K's stem is on its left, so the body
+// of either letter has more of its cubes on its left (-X) half.
+TEST_F(ShippedIslands, LettersReadTheRightWayRoundFromTheLauncher) {
+    const struct {
+        IslandTypes Type;
+        const char* Body;  // the material only the letter's body uses
+    } cases[] = {{IslandTypes::LetterC, "Pink"}, {IslandTypes::LetterK, "Sky"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(IslandTypeName(c.Type));
+        auto island = std::find_if(Islands->begin(), Islands->end(),
+                                   [&](const IslandTemplateData& i) { return i.IslandType == c.Type; });
+        ASSERT_NE(island, Islands->end());
+        auto material = std::find_if(island->Materials.begin(), island->Materials.end(),
+                                     [&](const IslandMaterialData& m) { return m.Name == c.Body; });
+        ASSERT_NE(material, island->Materials.end());
+        const auto index = static_cast<std::uint16_t>(material - island->Materials.begin());
+        Quaternion rot = Quaternion::Euler(island->VoxelVolume.Rotation);
+        float lo = 1e9f, hi = -1e9f, sum = 0;
+        int count = 0;
+        for (const auto& cube : island->VoxelVolume.Cubes) {
+            if (cube.Material != index) continue;
+            float x = (island->VoxelVolume.LocalPosition + rot * cube.LocalPosition).x;
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+            sum += x;
+            ++count;
+        }
+        ASSERT_GT(count, 0);
+        const float middle = (lo + hi) / 2, halfWidth = (hi - lo) / 2;
+        EXPECT_LT(sum / count, middle - 0.1f * halfWidth);
+    }
+}
+
 TEST_F(ShippedIslands, LeavingPlayWithoutADetonationIsAMiss) {
     for (const auto& island : *Islands) {
         SCOPED_TRACE(island.SourcePath);
