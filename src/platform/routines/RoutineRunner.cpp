@@ -38,6 +38,7 @@ bool RoutineRunner::Step(Entry& e) {
             continue;
         }
         e.Pending = w;
+        e.YieldFrame = Time::FrameCount();
         if (w.Type == Wait::Kind::GameSeconds)
             e.Target = Time::GameTime() + w.Seconds;
         else if (w.Type == Wait::Kind::RealSeconds)
@@ -49,14 +50,15 @@ bool RoutineRunner::Step(Entry& e) {
 
 bool RoutineRunner::Ready(Entry& e) const {
     switch (e.Pending.Type) {
+        // A routine that yields earlier in a frame (from Start or Update) must not resume in the same frame.
         case Wait::Kind::NextFrame:
-            return true;
+            return Time::FrameCount() > e.YieldFrame;
         case Wait::Kind::GameSeconds:
             return Time::GameTime() + kTimeSlack >= e.Target;
         case Wait::Kind::RealSeconds:
             return Time::RealTime() + kTimeSlack >= e.Target;
         case Wait::Kind::Until:
-            return !e.Pending.Predicate || e.Pending.Predicate();
+            return Time::FrameCount() > e.YieldFrame && (!e.Pending.Predicate || e.Pending.Predicate());
         case Wait::Kind::Routine:
             return true;
     }

@@ -33,6 +33,7 @@ private:
         std::vector<Routine> Stack;  ///< the started routine at the bottom, nested ones above it
         Wait Pending;
         double Target = 0;
+        std::uint64_t YieldFrame = 0;  ///< frame of the yield: a frame wait is over only on a later one
         WeakRef<Component> Host;
         bool HasHost = false;
         bool Dead = false;
