@@ -1,0 +1,38 @@
+#pragma once
+// Plays every animation on its object when the object is shown and stops them when it is hidden.
+
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace cubeisles {
+
+class IAnimation;
+
+class AnimationController : public Component {
+    CUBEISLES_COMPONENT(AnimationController)
+
+public:
+    AnimationController() = default;
+    AnimationController(const AnimationController& other)
+        : Component(other), _playOnActivate(other._playOnActivate) {}
+
+    bool _playOnActivate = true;
+
+    /// The animations on this object, collected when the controller was created.
+    const std::vector<IAnimation*>& Animations() const { return _animations; }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Collect();
+
+    // Components of the same object: they live exactly as long as this one.
+    std::vector<IAnimation*> _animations;
+    bool _collected = false;
+};
+
+}  // namespace cubeisles

@@ -1,0 +1,192 @@
+#include "game/world/IslandBehaviour.h"
+
+#include <cstdio>
+#include <random>
+
+#include "game/world/IntervalledVibrationTriggerVolume.h"
+#include "game/world/VolumeBehaviour.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/VirtualCamera.h"
+#include "runtime/CoroutineController.h"
+
+namespace cubeisles {
+
+namespace {
+
+bool IsBlank(const std::string& text) {
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+    return true;
+}
+
+// Ids only need to be unique, not repeatable, so an OS-seeded generator is right here.
+std::string NewGuid() {
+    static std::mt19937_64 generator{std::random_device{}()};
+    const std::uint64_t a = generator(), b = generator();
+    char text[37];
+    std::snprintf(text, sizeof text, "%08x-%04x-4%03x-%04x-%012llx", static_cast<unsigned>(a >> 32),
+                  static_cast<unsigned>((a >> 16) & 0xffff), static_cast<unsigned>(a & 0x0fff),
+                  static_cast<unsigned>(0x8000 | ((b >> 48) & 0x3fff)),
+                  static_cast<unsigned long long>(b & 0xffffffffffffull));
+    return text;
+}
+
+// A free function, not a member: the island may be destroyed (with the scene root) while it waits.
+Routine DisposeIsland(WeakRef<GameObject> island, WeakRef<VolumeBehaviour> volume, float hideDelay,
+                      float disposeDelay) {
+    Wait hide = Wait::GameSeconds(hideDelay);
+    co_yield hide;
+    if (GameObject* object = island.Get()) object->SetActive(false);
+    Wait dispose = Wait::GameSeconds(disposeDelay);
+    co_yield dispose;
+    // Cubes resting on the stage field never leave the island's bounds; without this they would be
+    // destroyed with it and every later island would build new ones instead of taking pooled copies.
+    if (VolumeBehaviour* cubes = volume.Get()) cubes->RecycleCubes();
+    if (GameObject* object = island.Get()) GameObject::Destroy(object);
+}
+
+}  // namespace
+
+IslandBehaviour::IslandBehaviour(const IslandBehaviour& other)
+    : Component(other),
+      _guid(other._guid),
+      _shooter(other._shooter),
+      _virtualCamera(other._virtualCamera),
+      _voxelVolume(other._voxelVolume),
+      _boundingBox(other._boundingBox),
+      _islandEntryPoint(other._islandEntryPoint),
+      _islandExitPoint(other._islandExitPoint),
+      _hideDelay(other._hideDelay),
+      _disposeDelay(other._disposeDelay),
+      _islandType(other._islandType),
+      _key(other._key),
+      _vibrationTriggerVolumes(other._vibrationTriggerVolumes) {}
+
+VirtualCamera* IslandBehaviour::GetVirtualCamera() const {
+    return _virtualCamera.Get();
+}
+VolumeBehaviour* IslandBehaviour::VoxelVolume() const {
+    return _voxelVolume.Get();
+}
+BoxCollider* IslandBehaviour::BoundingBox() const {
+    return _boundingBox.Get();
+}
+
+float IslandBehaviour::SceneSpan() const {
+    BoxCollider* box = _boundingBox.Get();
+    return box ? box->WorldBounds().Size().z : 0.0f;
+}
+
+Vector3 IslandBehaviour::EntryPoint() const {
+    GameObject* point = _islandEntryPoint.Get();
+    return point ? point->Position() : GetGameObject()->Position();
+}
+
+Vector3 IslandBehaviour::ExitPoint() const {
+    GameObject* point = _islandExitPoint.Get();
+    return point ? point->Position() : GetGameObject()->Position();
+}
+
+bool IslandBehaviour::HasKey() const {
+    GameObject* key = _key.Get();
+    return key && key->ActiveSelf();
+}
+
+void IslandBehaviour::DisableKey() {
+    if (GameObject* key = _key.Get(); key && key->ActiveSelf()) key->SetActive(false);
+}
+
+void IslandBehaviour::Dispose() {
+    SetEnabled(false);
+    CoroutineController::StartCoroutine(DisposeIsland(WeakRef<GameObject>(GetGameObject()),
+                                                      WeakRef<VolumeBehaviour>(_voxelVolume.Get()),
+                                                      _hideDelay, _disposeDelay));
+}
+
+void IslandBehaviour::OnVoxelVolumeSpawned() {
+    if (VolumeBehaviour* volume = _subscribedVolume.Get())
+        volume->VolumeSpawned.Unsubscribe(_volumeSpawnedToken);
+    _volumeSpawnedToken = {};
+    _subscribedVolume.Reset();
+    if (Component* shooter = _shooter.Get()) shooter->SetEnabled(true);
+}
+
+void IslandBehaviour::SetDelays(float hideDelay, float disposeDelay) {
+    _hideDelay = hideDelay;
+    _disposeDelay = disposeDelay;
+}
+
+void IslandBehaviour::SetShooter(Component* shooter) {
+    _shooter.Set(GetGameObject(), shooter);
+}
+void IslandBehaviour::SetVirtualCamera(VirtualCamera* camera) {
+    _virtualCamera.Set(GetGameObject(), camera);
+}
+void IslandBehaviour::SetVoxelVolume(VolumeBehaviour* volume) {
+    _voxelVolume.Set(GetGameObject(), volume);
+}
+void IslandBehaviour::SetBoundingBox(BoxCollider* box) {
+    _boundingBox.Set(GetGameObject(), box);
+}
+void IslandBehaviour::SetEntryPoint(GameObject* point) {
+    _islandEntryPoint.Set(GetGameObject(), point);
+}
+void IslandBehaviour::SetExitPoint(GameObject* point) {
+    _islandExitPoint.Set(GetGameObject(), point);
+}
+void IslandBehaviour::SetKey(GameObject* key) {
+    _key.Set(GetGameObject(), key);
+}
+
+void IslandBehaviour::CollectVibrationTriggerVolumes() {
+    std::vector<IntervalledVibrationTriggerVolume*> found;
+    GetGameObject()->GetComponentsInChildren(found, true);
+    _vibrationTriggerVolumes.clear();
+    for (IntervalledVibrationTriggerVolume* volume : found) {
+        _vibrationTriggerVolumes.emplace_back();
+        _vibrationTriggerVolumes.back().Set(GetGameObject(), volume);
+    }
+}
+
+void IslandBehaviour::RebindToOwnTree() {
+    const GameObject* root = GetGameObject();
+    _shooter.Rebind(root);
+    _virtualCamera.Rebind(root);
+    _voxelVolume.Rebind(root);
+    _boundingBox.Rebind(root);
+    _islandEntryPoint.Rebind(root);
+    _islandExitPoint.Rebind(root);
+    _key.Rebind(root);
+    for (auto& volume : _vibrationTriggerVolumes) volume.Rebind(root);
+}
+
+void IslandBehaviour::Awake() {
+    // A copy still points at its template's parts until it finds its own by their paths.
+    RebindToOwnTree();
+    if (IsBlank(_guid)) _guid = NewGuid();
+    if (VolumeBehaviour* volume = _voxelVolume.Get()) {
+        _subscribedVolume = volume;
+        _volumeSpawnedToken = volume->VolumeSpawned.Subscribe([this] { OnVoxelVolumeSpawned(); });
+    }
+    if (Component* shooter = _shooter.Get()) shooter->SetEnabled(false);
+}
+
+void IslandBehaviour::OnEnable() {
+    if (VirtualCamera* camera = _virtualCamera.Get()) camera->SetEnabled(true);
+    for (auto& ref : _vibrationTriggerVolumes)
+        if (auto* volume = ref.Get()) volume->SetEnabled(true);
+}
+
+void IslandBehaviour::OnDisable() {
+    if (VirtualCamera* camera = _virtualCamera.Get()) camera->SetEnabled(false);
+    for (auto& ref : _vibrationTriggerVolumes)
+        if (auto* volume = ref.Get()) volume->SetEnabled(false);
+}
+
+void IslandBehaviour::OnDestroy() {
+    if (VolumeBehaviour* volume = _subscribedVolume.Get())
+        volume->VolumeSpawned.Unsubscribe(_volumeSpawnedToken);
+    _volumeSpawnedToken = {};
+}
+
+}  // namespace cubeisles

@@ -1,0 +1,350 @@
+#include "game/world/IslandFactory.h"
+
+#include <map>
+#include <unordered_map>
+
+#include "game/world/AnimationController.h"
+#include "game/world/CubeBehaviour.h"
+#include "game/world/Deactivator.h"
+#include "game/world/DensityVolume.h"
+#include "game/world/IntervalledVibrationTriggerVolume.h"
+#include "game/world/IslandBehaviour.h"
+#include "game/world/LayerChangeVolume.h"
+#include "game/world/PathAnimation.h"
+#include "game/world/RigidbodyExploder.h"
+#include "game/world/RotateAnimation.h"
+#include "game/world/ScaleAnimation.h"
+#include "game/world/SplineFollower.h"
+#include "game/world/TriggerVolume.h"
+#include "game/world/VibrationTriggerVolume.h"
+#include "game/world/VolumeBehaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/CubeRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/VirtualCamera.h"
+#include "runtime/QorObjectPoolManager.h"
+
+namespace cubeisles {
+
+namespace {
+
+struct FactoryState {
+    IslandFactory::PartBuilder LauncherBuilder;
+    IslandFactory::PartBuilder KeyBuilder;
+    IslandFactory::ObstacleBuilder ObstacleBuilder;
+    std::map<VolumeAction, IslandFactory::VolumeActionHandler> VolumeActions;
+    WeakRef<CubeBehaviour> CubeTemplate;
+    // Materials are shared by every island that asks for the same look, so batches stay few.
+    std::map<std::tuple<float, float, float, float>, MaterialId> Materials;
+    bool ResetHookAdded = false;
+};
+
+FactoryState& State() {
+    static FactoryState state;
+    if (!state.ResetHookAdded) {
+        state.ResetHookAdded = true;
+        // An engine reset empties the renderer's material table and the scene's templates.
+        Engine::AddResetHook([] {
+            State().Materials.clear();
+            State().CubeTemplate.Reset();
+        });
+    }
+    return state;
+}
+
+MaterialId SharedMaterial(Color albedo, float gloss) {
+    auto& materials = State().Materials;
+    const auto key = std::make_tuple(albedo.r, albedo.g, albedo.b, gloss);
+    if (auto it = materials.find(key); it != materials.end()) return it->second;
+    Material material;
+    material.Albedo = albedo;
+    material.Gloss = gloss;
+    const MaterialId id = Renderer::Instance().CreateMaterial(material);
+    materials.emplace(key, id);
+    return id;
+}
+
+// Binds a trigger volume's events to the factory's action handlers. Events are not copied with their
+// component, so each copy of an island binds its own volume when it wakes.
+class VolumeActionBinder : public Component {
+    CUBEISLES_COMPONENT(VolumeActionBinder)
+
+public:
+    VolumeActionBinder() = default;
+    VolumeActionBinder(const VolumeActionBinder& other)
+        : Component(other), OnEnter(other.OnEnter), OnExit(other.OnExit) {}
+
+    std::vector<VolumeAction> OnEnter, OnExit;
+
+protected:
+    void Awake() override {
+        TriggerVolume* volume = GetGameObject()->GetComponent<TriggerVolume>();
+        if (!volume) return;
+        WeakRef<TriggerVolume> ref = volume;
+        for (VolumeAction action : OnEnter) volume->onEnter.Subscribe([ref, action] { Run(ref, action); });
+        for (VolumeAction action : OnExit) volume->onExit.Subscribe([ref, action] { Run(ref, action); });
+    }
+
+private:
+    static void Run(const WeakRef<TriggerVolume>& ref, VolumeAction action) {
+        TriggerVolume* volume = ref.Get();
+        Collider* other = volume ? volume->CurrentCollider() : nullptr;
+        if (!other) return;
+        auto& actions = State().VolumeActions;
+        if (auto it = actions.find(action); it != actions.end() && it->second) it->second(*other);
+    }
+};
+
+int LayerNamed(const std::string& name) {
+    const int layer = PhysicsLayers::NameToLayer(name);
+    return layer < 0 ? 0 : layer;
+}
+
+LoopType ToLoopType(AnimationLoopType type) {
+    switch (type) {
+        case AnimationLoopType::Yoyo:
+            return LoopType::Yoyo;
+        case AnimationLoopType::Incremental:
+            return LoopType::Incremental;
+        case AnimationLoopType::Restart:
+            break;
+    }
+    return LoopType::Restart;
+}
+
+void AddAnimation(GameObject& object, const AnimationData& data) {
+    SequenceAnimation* animation = nullptr;
+    switch (data.Kind) {
+        case AnimationKind::Rotate:
+            animation = object.AddComponent<RotateAnimation>();
+            break;
+        case AnimationKind::Scale:
+            animation = object.AddComponent<ScaleAnimation>();
+            break;
+        case AnimationKind::Path: {
+            auto* follower = object.GetComponent<SplineFollower>();
+            if (!follower) follower = object.AddComponent<SplineFollower>();
+            follower->SetPoints(data.PathPoints, data.PathClosed);
+            animation = object.AddComponent<PathAnimation>();
+            break;
+        }
+    }
+    for (const SequenceEntryData& e : data.Entries)
+        animation->_animationEntries.push_back(
+            {e.EndValue, e.Duration, e.Easing, e.IsRelative, e.Delayed, e.Delay});
+    animation->_looped = data.Looped;
+    animation->_loopType = ToLoopType(data.LoopType);
+    animation->_loops = data.Loops;
+    animation->_delayed = data.Delayed;
+    animation->_delay = data.Delay;
+    animation->_delayedStart = data.DelayedStart;
+    animation->_startDelay = data.StartDelay;
+}
+
+void BuildObstacle(GameObject* parent, const ObstacleData& data, const std::vector<MaterialId>& materials,
+                   int index) {
+    GameObject* obstacle = GameObject::Create("Obstacle" + std::to_string(index), parent);
+    obstacle->SetLocalPositionAndRotation(data.LocalPosition, Quaternion::Euler(data.Rotation));
+    // Obstacles block the projectile and are never pushed.
+    auto* body = obstacle->AddComponent<RigidBody>();
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    const Vector3 size{data.Radius * 2, data.Height, data.Radius * 2};
+    auto* collider = obstacle->AddComponent<BoxCollider>(size);
+    collider->SetLayer(LayerNamed("Obstacle"));
+    static const Color kObstacleLook = Color::Hex(0x5C6680);
+    const MaterialId material =
+        data.Material >= 0 && static_cast<std::size_t>(data.Material) < materials.size()
+            ? materials[static_cast<std::size_t>(data.Material)]
+            : SharedMaterial(kObstacleLook, 0.2f);
+    obstacle->AddComponent<CubeRenderer>(material)->SetSize(size);
+    for (const AnimationData& animation : data.Animations) AddAnimation(*obstacle, animation);
+    if (!data.Animations.empty())
+        obstacle->AddComponent<AnimationController>()->_playOnActivate = data.PlayOnActivate;
+    if (State().ObstacleBuilder) State().ObstacleBuilder(*obstacle, data);
+}
+
+void BuildVolume(GameObject* parent, const VolumeData& data) {
+    GameObject* object = GameObject::Create(data.Name.empty() ? "Volume" : data.Name, parent);
+    object->SetLocalPositionAndRotation(data.LocalPosition, Quaternion::Euler(data.Rotation));
+    auto* box = object->AddComponent<BoxCollider>(data.Size);
+    box->SetIsTrigger(true);
+    box->SetLayer(LayerNamed(data.Layer));
+    switch (data.Kind) {
+        case VolumeKind::Trigger: {
+            object->AddComponent<TriggerVolume>();
+            auto* binder = object->AddComponent<VolumeActionBinder>();
+            binder->OnEnter = data.OnEnter;
+            binder->OnExit = data.OnExit;
+            break;
+        }
+        case VolumeKind::Density: {
+            auto* v = object->AddComponent<DensityVolume>();
+            v->_velocityDamping = data.VelocityDamping;
+            v->_setConstraints = data.SetConstraints;
+            v->_constraints = static_cast<RigidbodyConstraints>(data.Constraints);
+            v->_setKinematic = data.SetKinematic;
+            break;
+        }
+        case VolumeKind::LayerChange:
+            object->AddComponent<LayerChangeVolume>()->SetLayerName(data.LayerName);
+            break;
+        case VolumeKind::Deactivator:
+            object->AddComponent<Deactivator>()->_overrideDefaultBehaviour = data.OverrideDefaultBehaviour;
+            break;
+        case VolumeKind::IntervalledVibration: {
+            auto* v = object->AddComponent<IntervalledVibrationTriggerVolume>();
+            v->_vibrationIntensity = static_cast<VibrationIntensity>(data.VibrationIntensity);
+            v->SetEnabled(false);  // on with its island
+            break;
+        }
+        case VolumeKind::Vibration: {
+            auto* v = object->AddComponent<VibrationTriggerVolume>();
+            v->_vibrationIntensity = static_cast<VibrationIntensity>(data.VibrationIntensity);
+            v->_isDelayed = data.IsDelayed;
+            v->_delay = data.VibrationDelay;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+CubeBehaviour* IslandFactory::CubeTemplate() {
+    FactoryState& state = State();
+    if (CubeBehaviour* cube = state.CubeTemplate.Get()) return cube;
+    GameObject* object = GameObject::CreateTemplate("Cube");
+    auto* cube = object->AddComponent<CubeBehaviour>();
+    auto* body = object->AddComponent<RigidBody>();
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    object->AddComponent<BoxCollider>();
+    object->AddComponent<CubeRenderer>();
+    state.CubeTemplate = cube;
+    return cube;
+}
+
+void IslandFactory::CreateCubePool(int size) {
+    QorObjectPoolManager::CreatePool(CubeTemplate(), size);
+}
+
+IslandBehaviour* IslandFactory::BuildTemplate(const IslandTemplateData& data) {
+    GameObject* root = GameObject::CreateTemplate(data.Name.empty() ? "Island" : data.Name);
+    auto* island = root->AddComponent<IslandBehaviour>();
+    // Copies are made switched off; the scene controller switches on the current island only.
+    island->SetEnabled(false);
+    island->SetId(data.Id);
+    island->SetIslandType(data.IslandType);
+    island->SetDelays(data.HideDelay, data.DisposeDelay);
+
+    GameObject* bounds = GameObject::Create("BoundingBox", root);
+    bounds->SetLocalPosition(data.BoundingBox.LocalPosition);
+    auto* box = bounds->AddComponent<BoxCollider>(data.BoundingBox.Size);
+    box->SetIsTrigger(true);
+    box->SetLayer(LayerNamed("Bounds"));
+    box->SetEnabled(false);  // read for its size only; it takes no part in the simulation
+    island->SetBoundingBox(box);
+
+    GameObject* entry = GameObject::Create("EntryPoint", root);
+    entry->SetLocalPosition(data.EntryPoint);
+    island->SetEntryPoint(entry);
+    GameObject* exit = GameObject::Create("ExitPoint", root);
+    exit->SetLocalPosition(data.ExitPoint);
+    island->SetExitPoint(exit);
+
+    GameObject* cameraObject = GameObject::Create("Camera", root);
+    cameraObject->SetLocalPositionAndRotation(data.Camera.LocalPosition,
+                                              Quaternion::Euler(data.Camera.Rotation));
+    auto* camera = cameraObject->AddComponent<VirtualCamera>();
+    camera->FieldOfView = data.Camera.FieldOfView;
+    camera->SetEnabled(false);  // on with its island
+    island->SetVirtualCamera(camera);
+
+    // The stage field: the ground the island stands on, tinted per level through its shared material.
+    GameObject* field = GameObject::Create("StageField", root);
+    const Vector3 fieldSize{data.BoundingBox.Size.x + 10.0f, 1.0f, data.BoundingBox.Size.z + 6.0f};
+    field->SetLocalPosition({data.BoundingBox.LocalPosition.x, -0.5f, data.BoundingBox.LocalPosition.z});
+    field->AddComponent<CubeRenderer>(StageFieldMaterial())->SetSize(fieldSize);
+    field->AddComponent<BoxCollider>(fieldSize)->SetLayer(LayerNamed("Field"));
+
+    std::vector<MaterialId> materials;
+    for (const IslandMaterialData& m : data.Materials) materials.push_back(SharedMaterial(m.Albedo, m.Gloss));
+
+    GameObject* volumeObject = GameObject::Create("Volume", root);
+    volumeObject->SetLocalPositionAndRotation(data.VoxelVolume.LocalPosition,
+                                              Quaternion::Euler(data.VoxelVolume.Rotation));
+    auto* exploder = volumeObject->AddComponent<RigidbodyExploder>();
+    exploder->upwardsModifier = data.Exploder.UpwardsModifier;
+    exploder->explosionRadius = data.Exploder.ExplosionRadius;
+    exploder->explosionForce = data.Exploder.ExplosionForce;
+    exploder->explosionDamping = data.Exploder.ExplosionDamping;
+    auto* volume = volumeObject->AddComponent<VolumeBehaviour>();
+    volume->SetExploder(exploder);
+    volume->SetCubeTemplate(CubeTemplate());
+    volume->SetVolumeModel(data.VoxelVolume);
+    volume->SetMaterials(std::move(materials));
+    island->SetVoxelVolume(volume);
+
+    int index = 0;
+    for (const ObstacleData& obstacle : data.Obstacles)
+        BuildObstacle(root, obstacle, volume->Materials(), index++);
+    for (const VolumeData& v : data.Volumes) BuildVolume(root, v);
+
+    IslandParts parts;
+    parts.Island = island;
+    parts.Root = root;
+    parts.Data = &data;
+    parts.Launcher = GameObject::Create("Launcher", root);
+    parts.Launcher->SetLocalPosition(data.Shooter.LocalPosition);
+    if (data.Key) {
+        parts.Key = GameObject::Create("Key", root);
+        parts.Key->SetLocalPosition(data.Key->LocalPosition);
+        parts.Key->SetActive(data.Key->Active);
+        island->SetKey(parts.Key);
+    }
+    if (State().LauncherBuilder) State().LauncherBuilder(parts);
+    if (parts.Key && State().KeyBuilder) State().KeyBuilder(parts);
+
+    island->CollectVibrationTriggerVolumes();
+    return island;
+}
+
+MaterialId IslandFactory::StageFieldMaterial() {
+    static const Color kDefaultField = Color::Hex(0xB8EBD0);
+    auto& materials = State().Materials;
+    // Its own entry, never shared with a cube colour, since the level tints it.
+    const auto key = std::make_tuple(-1.0f, -1.0f, -1.0f, -1.0f);
+    if (auto it = materials.find(key); it != materials.end()) return it->second;
+    Material material;
+    material.Albedo = kDefaultField;
+    material.Gloss = 0;
+    material.EdgeWidth = 0;
+    const MaterialId id = Renderer::Instance().CreateMaterial(material);
+    materials.emplace(key, id);
+    return id;
+}
+
+void IslandFactory::SetLauncherBuilder(PartBuilder builder) {
+    State().LauncherBuilder = std::move(builder);
+}
+void IslandFactory::SetKeyBuilder(PartBuilder builder) {
+    State().KeyBuilder = std::move(builder);
+}
+void IslandFactory::SetObstacleBuilder(ObstacleBuilder builder) {
+    State().ObstacleBuilder = std::move(builder);
+}
+void IslandFactory::SetVolumeAction(VolumeAction action, VolumeActionHandler handler) {
+    State().VolumeActions[action] = std::move(handler);
+}
+void IslandFactory::ResetBuilders() {
+    FactoryState& state = State();
+    state.LauncherBuilder = nullptr;
+    state.KeyBuilder = nullptr;
+    state.ObstacleBuilder = nullptr;
+    state.VolumeActions.clear();
+}
+
+}  // namespace cubeisles

@@ -1,0 +1,38 @@
+#pragma once
+// A volume that moves bodies to another physics layer while they are inside it and gives them back the
+// layer they came with when they leave.
+
+#include <string>
+#include <unordered_map>
+
+#include "game/world/Volume.h"
+#include "platform/core/Object.h"
+
+namespace cubeisles {
+
+class LayerChangeVolume : public Volume {
+    CUBEISLES_COMPONENT(LayerChangeVolume)
+
+public:
+    LayerChangeVolume() = default;
+    LayerChangeVolume(const LayerChangeVolume& other);
+
+    const std::string& LayerName() const { return _layerName; }
+    /// Sets the name and resolves it (-1 for an unknown name, logged).
+    void SetLayerName(std::string name);
+    int Layer() const { return _layer; }
+
+protected:
+    void Awake() override;
+    void OnVolumeEnter(Collider& other) override;
+    void OnVolumeExit(Collider& other) override;
+
+private:
+    void ResolveLayer();
+
+    std::string _layerName;
+    int _layer = -1;
+    std::unordered_map<std::uint32_t, std::pair<ObjectHandle, int>> _previousLayers;  ///< by object slot
+};
+
+}  // namespace cubeisles

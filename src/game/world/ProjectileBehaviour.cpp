@@ -1,0 +1,116 @@
+#include "game/world/ProjectileBehaviour.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "game/world/RigidbodyExploder.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/physics/RigidBody.h"
+
+namespace cubeisles {
+namespace {
+
+/// Whether `ref` names an object of `root`'s own tree (a copy's references may still name the template's).
+bool InTree(GameObject* object, const GameObject* root) {
+    return object && (object == root || object->IsChildOf(root));
+}
+template <class T>
+bool InTree(const WeakRef<T>& ref, const GameObject* root) {
+    T* t = ref.Get();
+    return t && InTree(t->GetGameObject(), root);
+}
+
+}  // namespace
+
+QorLog& ProjectileBehaviour::Log() {
+    static QorLog log{"ProjectileBehaviour", DebugLevels::Info};
+    return log;
+}
+
+void ProjectileBehaviour::Awake() {
+    GameObject* self = GetGameObject();
+    // A copy of a template starts with the template's partners; take this copy's own.
+    if (!InTree(rigid, self)) rigid = self->GetComponent<RigidBody>();
+    if (!InTree(projectileCollider, self)) {
+        std::vector<Collider*> colliders;
+        self->GetComponents(colliders);
+        projectileCollider = nullptr;
+        for (Collider* c : colliders)
+            if (c->IsTrigger()) projectileCollider = c;
+    }
+    if (trailObject && !InTree(trailObject.Get(), self)) trailObject = self->FindChild(trailObject->Name());
+    // The loaded ball shows no trail; it appears with the launch.
+    if (GameObject* trail = trailObject.Get()) trail->SetActive(false);
+}
+
+void ProjectileBehaviour::Start() {
+    // Also here: a projectile assembled in the scene gets its trail after Awake has run.
+    if (GameObject* trail = trailObject.Get(); trail && !_launched) trail->SetActive(false);
+}
+
+void ProjectileBehaviour::Launch(const Path& path) {
+    _path = path;
+    _launched = true;
+    _followTrajectory = true;
+    _time = 0;
+    if (GameObject* trail = trailObject.Get()) trail->SetActive(true);
+    Launched.Raise(this);
+}
+
+void ProjectileBehaviour::FixedUpdate() {
+    if (!_followTrajectory) return;
+    RigidBody* body = rigid.Get();
+    if (!body) return;
+    const float step = Time::FixedDeltaTime();
+    _time += step;
+    const float t = travelTime > 0 ? std::clamp(_time / travelTime, 0.0f, 1.0f) : 1.0f;
+    if (t >= 0.99f) {
+        // Past the end of the curve the ball keeps its last heading instead of stopping on the target.
+        body->SetVelocity(_lastVelocity);
+        return;
+    }
+    const Vector3 p = SimpleBezier::GetPoint(_path, t);
+    const Vector3 v = (p - body->Position()) / step;
+    _lastVelocity = v;
+    body->SetVelocity(v);
+}
+
+void ProjectileBehaviour::OnCollisionEnter(const Collision& collision) {
+    if (!collision.OtherCollider) return;
+    const int layer = collision.OtherCollider->Layer();
+    if (layer < 0 || layer >= 32 || !(collisionLayers & (1u << layer))) return;
+    _followTrajectory = false;
+    _hitObstacle = true;
+    if (RigidBody* body = rigid.Get()) body->SetUseGravity(true);
+}
+
+void ProjectileBehaviour::OnTriggerEnter(Collider& other) {
+    if (_detonatedVoxels) return;
+    RigidbodyExploder* exploder = other.GetGameObject()->GetComponentInParent<RigidbodyExploder>();
+    if (!exploder) return;
+    const Vector3 point = other.ClosestPointOnBounds(GetGameObject()->Position());
+    // Set before the blast: the exploder may move bodies whose contacts come back to this projectile.
+    _detonatedVoxels = true;
+    exploder->Explode(point, rigid.Get());
+    GameObject::Destroy(GetGameObject());
+    if (Collider* own = projectileCollider.Get()) own->SetEnabled(false);
+    Detonated.Raise(this);
+}
+
+void ProjectileBehaviour::OnDestroy() {
+    _isDisposing = true;
+}
+
+void ProjectileBehaviour::DisposeProjectile() {
+    // A projectile already on its way out (detonated, timed out) reports nothing more.
+    if (_isDisposing || GetGameObject()->IsDestroyRequested()) return;
+    _isDisposing = true;
+    if (_launched && !_detonatedVoxels) Missed.Raise(this);
+    GameObject::Destroy(GetGameObject());
+}
+
+}  // namespace cubeisles

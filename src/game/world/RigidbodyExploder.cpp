@@ -1,0 +1,70 @@
+#include "game/world/RigidbodyExploder.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/physics/RigidBody.h"
+
+namespace cubeisles {
+
+RigidbodyExploder::RigidbodyExploder(const RigidbodyExploder& other)
+    : Component(other),
+      upwardsModifier(other.upwardsModifier),
+      explosionRadius(other.explosionRadius),
+      explosionForce(other.explosionForce),
+      explosionDamping(other.explosionDamping) {}
+
+void RigidbodyExploder::Initialize(const std::vector<RigidBody*>& rigidBodies) {
+    rigidbodies.clear();
+    rigidbodies.reserve(rigidBodies.size());
+    _exploded = false;
+    for (RigidBody* body : rigidBodies) {
+        if (!body) continue;
+        rigidbodies.emplace_back(body);
+        body->SetMaxAngularVelocity(kMaxAngularVelocity);
+        body->SetConstraints(RigidbodyConstraints::FreezeAll);
+        body->SetIsKinematic(true);
+        body->SetUseGravity(false);
+        body->Sleep();
+    }
+}
+
+void RigidbodyExploder::Explode(Vector3 explosionPosition, const RigidBody* explosionSource) {
+    const Vector3 carried =
+        explosionSource ? explosionSource->Velocity() * explosionDamping : Vector3::Zero();
+    _exploded = true;
+    for (const WeakRef<RigidBody>& ref : rigidbodies) {
+        RigidBody* body = ref.Get();
+        if (!body) continue;
+        body->SetConstraints(RigidbodyConstraints::None);
+        body->SetIsKinematic(false);
+        body->SetUseGravity(true);
+        body->WakeUp();
+        body->AddForce(carried, ForceMode::Impulse);
+        body->AddExplosionForce(explosionForce, explosionPosition, explosionRadius, upwardsModifier,
+                                ForceMode::Impulse);
+    }
+}
+
+void RigidbodyExploder::Explode(Vector3 explosionPosition) {
+    _exploded = true;
+    for (const WeakRef<RigidBody>& ref : rigidbodies)
+        if (RigidBody* body = ref.Get())
+            body->AddExplosionForce(explosionForce, explosionPosition, explosionRadius, upwardsModifier,
+                                    ForceMode::Impulse);
+}
+
+void RigidbodyExploder::SetRigidbodies() {
+    std::vector<RigidBody*> found;
+    GetGameObject()->GetComponentsInChildren(found, true);
+    rigidbodies.assign(found.begin(), found.end());
+}
+
+void RigidbodyExploder::DistributeVoxelsToLayers() {
+    const int layers[3] = {PhysicsLayers::NameToLayer("Voxel"), PhysicsLayers::NameToLayer("Voxel2"),
+                           PhysicsLayers::NameToLayer("Voxel3")};
+    for (std::size_t i = 0; i < rigidbodies.size(); ++i)
+        if (RigidBody* body = rigidbodies[i].Get(); body && layers[i % 3] >= 0)
+            PhysicsLayers::SetLayer(*body->GetGameObject(), layers[i % 3]);
+}
+
+}  // namespace cubeisles

@@ -1,0 +1,52 @@
+#pragma once
+// Holds an island's cube bodies frozen until the projectile detonates, then unfreezes them and blows them
+// apart: the projectile's momentum carried on, plus an explosion impulse that fades with distance.
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace cubeisles {
+
+class RigidBody;
+
+class RigidbodyExploder : public Component {
+    CUBEISLES_COMPONENT(RigidbodyExploder)
+
+public:
+    /// Fastest turn of a cube, radians per second: a blasted island tumbles without spinning into a blur.
+    static constexpr float kMaxAngularVelocity = 5.0f;
+
+    RigidbodyExploder() = default;
+    RigidbodyExploder(const RigidbodyExploder& other);
+
+    float upwardsModifier = 1.0f;
+    float explosionRadius = 12.0f;
+    float explosionForce = 14.0f;
+    float explosionDamping = 0.12f;
+
+    /// The bodies this exploder acts on (gone ones read as none).
+    const std::vector<WeakRef<RigidBody>>& Rigidbodies() const { return rigidbodies; }
+    /// Takes over the bodies and freezes them: kinematic, no gravity, every axis held, asleep.
+    void Initialize(const std::vector<RigidBody*>& rigidBodies);
+    /// Frees every body, carries the source's velocity (× explosionDamping) into it, then applies the
+    /// explosion impulse around `explosionPosition`.
+    void Explode(Vector3 explosionPosition, const RigidBody* explosionSource);
+    /// Only the explosion impulse.
+    void Explode(Vector3 explosionPosition);
+    /// Whether Explode has run since the last Initialize.
+    bool HasExploded() const { return _exploded; }
+
+    /// Authoring: takes every rigid body under this object.
+    void SetRigidbodies();
+    /// Authoring: spreads those bodies over "Voxel", "Voxel2", "Voxel3" in turn.
+    void DistributeVoxelsToLayers();
+
+private:
+    std::vector<WeakRef<RigidBody>> rigidbodies;
+    bool _exploded = false;
+};
+
+}  // namespace cubeisles

@@ -1,0 +1,90 @@
+#pragma once
+// Builds an island's cubes from its stored layout: pooled cube copies, a batch per frame, held frozen,
+// then hands their bodies to the island's exploder and says so with VolumeSpawned.
+
+#include <vector>
+
+#include "game/world/IslandTemplateFile.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
+#include "platform/render/Material.h"
+#include "platform/routines/Routine.h"
+
+namespace cubeisles {
+
+class CubeBehaviour;
+class RigidBody;
+class RigidbodyExploder;
+
+class VolumeBehaviour : public Component {
+    CUBEISLES_COMPONENT(VolumeBehaviour)
+
+public:
+    /// Cubes built per frame unless authored otherwise.
+    static constexpr int kDefaultSpawnCountAtOnce = 100;
+
+    VolumeBehaviour() = default;
+    VolumeBehaviour(const VolumeBehaviour& other);
+
+    /// Every cube has been built and the exploder armed.
+    Event<> VolumeSpawned;
+
+    /// The authoring step: records this object's pose and every child cube (position, scale, material)
+    /// into the model, then deletes the children, so the stored island holds only the model.
+    void CreateVolumeData();
+    /// Builds cubes [startIndex, startIndex + count) of the model from the pool under this object and
+    /// appends their bodies to `rigidbodies`.
+    void CreateCubes(int startIndex, int count, std::vector<RigidBody*>& rigidbodies);
+    /// Puts a cube on "Voxel", "Voxel2" or "Voxel3" by its index within its batch and the quality's
+    /// layer count.
+    void AssignLayer(int index, CubeBehaviour& cube);
+
+    /// Gives every cube of this island that is still handed out back to the pool (before the island is
+    /// destroyed, so that the pool does not drain island by island).
+    void RecycleCubes();
+
+    RigidbodyExploder* Exploder() const;
+    CubeBehaviour* CubeTemplate() const;
+    const VoxelVolumeModel& VolumeModel() const { return _volumeModel; }
+    int SpawnCountAtOnce() const { return _spawnCountAtOnce; }
+    /// The cubes built for this island, in build order (gone ones read as none).
+    const std::vector<WeakRef<CubeBehaviour>>& CurrentGameCubes() const { return _currentGameCubes; }
+    /// Whether VolumeSpawned has been raised.
+    bool IsSpawned() const { return _spawned; }
+    /// The render material of a model material index (the plain default for an unknown one).
+    MaterialId MaterialFor(std::uint16_t materialIndex) const;
+
+    void SetExploder(RigidbodyExploder* exploder);
+    void SetCubeTemplate(CubeBehaviour* cubeTemplate);
+    void SetVolumeModel(VoxelVolumeModel model) { _volumeModel = std::move(model); }
+    void SetSpawnCountAtOnce(int count) { _spawnCountAtOnce = count; }
+    const std::vector<MaterialId>& Materials() const { return _materials; }
+    /// Render materials by model material index.
+    void SetMaterials(std::vector<MaterialId> materials) { _materials = std::move(materials); }
+
+    /// Layer count the build reads from the quality setting: 1 at High, 2 at Medium, 3 at Low. The
+    /// live-tuning code feeds it; until then it stays 1.
+    static int VolumeLayerCount();
+    static void SetVolumeLayerCount(int count);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    Routine Build();
+
+    WeakRef<RigidbodyExploder> _exploder;
+    WeakRef<CubeBehaviour> _cubeTemplate;
+    VoxelVolumeModel _volumeModel;
+    int _spawnCountAtOnce = kDefaultSpawnCountAtOnce;
+    std::vector<WeakRef<CubeBehaviour>> _currentGameCubes;
+    std::vector<MaterialId> _materials;
+    Routine _build;
+    bool _spawned = false;
+    static inline int s_volumeLayerCount = 1;
+};
+
+}  // namespace cubeisles

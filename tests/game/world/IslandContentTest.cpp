@@ -1,0 +1,89 @@
+// Real islands from content/islands: every design builds from its template out of the pool, and a
+// blasted design throws its cubes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/world/RigidbodyExploder.h"
+#include "game/world/SceneController.h"
+#include "game/world/WorldTestSupport.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/VirtualCamera.h"
+
+namespace cubeisles::test {
+namespace {
+
+std::filesystem::path IslandsDir() {
+    return std::filesystem::path(CUBEISLES_SOURCE_DIR) / "content" / "islands";
+}
+
+class IslandContentTest : public WorldTest {};
+
+TEST_F(IslandContentTest, EveryDesignBuildsItsPartsAndItsCubesFromThePool) {
+    const std::vector<IslandTemplateData> designs = LoadIslandTemplates(IslandsDir());
+    ASSERT_EQ(designs.size(), static_cast<std::size_t>(IslandTypesCount));
+    IslandFactory::CreateCubePool(IslandFactory::kCubePoolSize);
+    for (const IslandTemplateData& data : designs) {
+        SCOPED_TRACE(data.Name);
+        IslandBehaviour* templ = IslandFactory::BuildTemplate(data);
+        ASSERT_NE(templ, nullptr);
+        EXPECT_EQ(templ->Id(), data.Id);
+        EXPECT_EQ(templ->GetIslandType(), data.IslandType);
+        EXPECT_FLOAT_EQ(templ->SceneSpan(), data.SceneSpan());
+        EXPECT_EQ(templ->HasKey(), data.HasKey());
+        ASSERT_NE(templ->VoxelVolume(), nullptr);
+        EXPECT_EQ(templ->VoxelVolume()->VolumeModel().Cubes.size(), data.VoxelVolume.Cubes.size());
+    }
+    // Building is the costly part: a sample of designs, the largest among them, through the scene.
+    std::size_t largest = 0;
+    for (std::size_t i = 0; i < designs.size(); ++i)
+        if (designs[i].VoxelVolume.Cubes.size() > designs[largest].VoxelVolume.Cubes.size()) largest = i;
+    for (std::size_t index : {std::size_t{0}, std::size_t{42}, largest}) {
+        const IslandTemplateData& data = designs[index];
+        SCOPED_TRACE(data.Name);
+        const int cubes = static_cast<int>(data.VoxelVolume.Cubes.size());
+        const int before = Pooled();
+        SceneController scene({IslandFactory::BuildTemplate(data)});
+        VolumeBehaviour* volume = scene.CurrentIsland()->VoxelVolume();
+        Frames((cubes + 99) / 100);
+        EXPECT_FALSE(volume->IsSpawned());
+        Frames(1);
+        ASSERT_TRUE(volume->IsSpawned());
+        EXPECT_EQ(static_cast<int>(volume->CurrentGameCubes().size()), cubes);
+        EXPECT_EQ(Pooled(), std::max(0, before - cubes));
+        EXPECT_EQ(VirtualCamera::Highest(), scene.CurrentIsland()->GetVirtualCamera());
+        scene.Dispose();
+        Frames(1);
+        // Cubes are destroyed with their island; the pool makes new ones when it runs short.
+        IslandFactory::CreateCubePool(IslandFactory::kCubePoolSize);
+    }
+}
+
+TEST_F(IslandContentTest, ABlastedDesignThrowsEveryCubeAndTheyFallUnderGravity) {
+    auto data = LoadIslandTemplate(IslandsDir() / "00_Tower.json");
+    ASSERT_TRUE(data.has_value());
+    IslandFactory::CreateCubePool(IslandFactory::kCubePoolSize);
+    SceneController scene({IslandFactory::BuildTemplate(*data)});
+    VolumeBehaviour* volume = scene.CurrentIsland()->VoxelVolume();
+    Frames(6);
+    ASSERT_TRUE(volume->IsSpawned());
+    const Vector3 front = volume->GetGameObject()->TransformPoint({0, 1.0f, -1.5f});
+    volume->Exploder()->Explode(front, nullptr);
+    for (auto& cube : volume->CurrentGameCubes()) {
+        EXPECT_FALSE(cube->Rigidbody()->IsKinematic());
+        EXPECT_TRUE(cube->Rigidbody()->UseGravity());
+    }
+    Steps(50);
+    int moved = 0;
+    const auto& model = volume->VolumeModel().Cubes;
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        const Vector3 home = volume->GetGameObject()->TransformPoint(model[i].LocalPosition);
+        moved += Vector3::Distance(volume->CurrentGameCubes()[i]->GetGameObject()->Position(), home) > 0.5f;
+    }
+    EXPECT_GT(moved, static_cast<int>(model.size()) * 3 / 4);
+}
+
+}  // namespace
+}  // namespace cubeisles::test

@@ -1,0 +1,67 @@
+#pragma once
+// Helpers for the world tests: small island templates made in code, and the fixture that steps the real
+// physics one fixed step per frame with a fresh cube pool.
+
+#include <string>
+
+#include "game/world/CubeBehaviour.h"
+#include "game/world/IslandBehaviour.h"
+#include "game/world/IslandFactory.h"
+#include "game/world/IslandTemplateFile.h"
+#include "game/world/VolumeBehaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "runtime/CoroutineWorker.h"
+#include "runtime/QorLog.h"
+#include "runtime/QorObjectPoolManager.h"
+#include "support/EngineTest.h"
+
+namespace cubeisles::test {
+
+/// A template with `cubes` cubes of 0.7 m in a block 10 wide (X) and 10 deep (Z), bottom layer first.
+inline IslandTemplateData SampleIsland(const std::string& name, int cubes, float span = 20.0f) {
+    IslandTemplateData data;
+    data.Id = name + "-id";
+    data.Name = name;
+    data.HideDelay = 0.5f;
+    data.DisposeDelay = 0.25f;
+    data.BoundingBox = {{0, 5, span / 2}, {10, 10, span}};
+    data.EntryPoint = {0, 1, 0};
+    data.ExitPoint = {0, 1, span};
+    data.Camera.LocalPosition = {0, 8, -16};
+    data.Camera.Rotation = {12, 0, 0};
+    data.Materials = {{"Red", Color::Hex(0xF23A4A)}, {"Blue", Color::Hex(0x3FA7FF)}};
+    data.VoxelVolume.LocalPosition = {0, 0, span / 2};
+    for (int i = 0; i < cubes; ++i) {
+        CubeModel cube;
+        const int x = i % 10, z = (i / 10) % 10, y = i / 100;
+        cube.LocalPosition = {(static_cast<float>(x) - 4.5f) * 0.7f, 0.35f + 0.7f * static_cast<float>(y),
+                              (static_cast<float>(z) - 4.5f) * 0.7f};
+        cube.Size = {0.7f, 0.7f, 0.7f};
+        cube.Material = static_cast<std::uint16_t>(i % 2);
+        data.VoxelVolume.Cubes.push_back(cube);
+    }
+    return data;
+}
+
+class WorldTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        QorLog::IsDebugModeOn = true;
+        IslandFactory::ResetBuilders();
+    }
+    void TearDown() override {
+        IslandFactory::ResetBuilders();
+        QorLog::IsDebugModeOn = false;
+        EngineTest::TearDown();
+    }
+    /// Runs `n` frames of exactly one physics step each.
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) Engine::Loop().RunFrame(Time::FixedDeltaTime());
+    }
+    static int Pooled() { return QorObjectPoolManager::CountPooled(IslandFactory::CubeTemplate()); }
+    static int Spawned() { return QorObjectPoolManager::CountSpawned(IslandFactory::CubeTemplate()); }
+};
+
+}  // namespace cubeisles::test
