@@ -3,6 +3,7 @@
 // xvfb-run), and is skipped without one.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -126,7 +127,15 @@ TEST_F(ShooterScreenshot, AimedShotShowsBentRowOfMarkers) {
     cl.ScreenshotFile = png;
     cl.Width = 540;
     cl.Height = 960;
-    ASSERT_EQ(RunDesktop(cl, BuildAimScene, true), 0);
+    // Drawn in a child that leaves with _exit, so the GL driver's one-time allocations never reach the
+    // leak checker of this process.
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(RunDesktop(cl, BuildAimScene, true));
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the drawing child failed";
     std::printf("aimed shot: %s\n", png.c_str());
 
     Image img = Image::LoadPng(png);
