@@ -28,6 +28,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             c.Headless = true;
         else if (a == "--demo")
             c.Demo = true;
+        else if (a == "--world-only")
+            c.WorldOnly = true;
         else if (a == "--autoplay")
             c.Autoplay = true;
         else if (a == "--debug-log")
@@ -77,6 +79,7 @@ const char* CommandLine::HelpText() {
            "  --headless          no window; simulated clock (1/60 s per frame)\n"
            "  --frames N          run N frames, then quit (headless default 600)\n"
            "  --demo              the engine demonstration scene\n"
+           "  --world-only        the demonstration without its screens (UI and navigation)\n"
            "  --autoplay          a built-in player aims and fires\n"
            "  --events FILE       write every game event as one JSON object per line\n"
            "  --data-dir DIR      where the player's saved data lives\n"

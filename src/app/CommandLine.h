@@ -12,6 +12,7 @@ struct CommandLine {
     bool Headless = false;       ///< no window, simulated clock
     int Frames = -1;             ///< frames to run before quitting; -1 = until the window closes
     bool Demo = false;           ///< the engine demonstration scene instead of the game
+    bool WorldOnly = false;      ///< the demonstration without its screens (UI and navigation)
     bool Autoplay = false;       ///< a built-in player aims and fires
     bool DebugLog = false;       ///< turns the framework's debug logging on
     std::string EventsFile;      ///< game events as JSON lines

@@ -7,6 +7,8 @@
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/DesktopRun.h"
+#include "app/NavLoadingOverlay.h"
+#include "app/NavigationDemo.h"
 #include "app/UiDemo.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameClock.h"
@@ -37,9 +39,11 @@ int main(int argc, char** argv) {
     QorLog::IsDebugModeOn = cl.DebugLog;
     Screen::ReportSize(cl.Width, cl.Height, false);
     // Until the game scene exists, every run shows the demonstration.
-    auto buildScene = [autoplay = cl.Autoplay] {
+    auto buildScene = [autoplay = cl.Autoplay, worldOnly = cl.WorldOnly] {
         DemoScene::Build(autoplay);
+        if (worldOnly) return;
         AddUiDemo();
+        AddNavigationDemo();
     };
     // Presses go to the topmost UI target first; what the UI does not take reaches the world.
     PointerInput::Instance().SetRouter(&UiInput::Route);

@@ -121,8 +121,8 @@ TEST_P(DemoScreenshot, ShowsSkyAboveAndBrightCubesInTheMiddle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, DemoScreenshot,
-                         ::testing::Values(Run{"Window", "--demo --frames 30"},
-                                           Run{"Headless", "--headless --demo --frames 30"}),
+                         ::testing::Values(Run{"Window", "--demo --world-only --frames 30"},
+                                           Run{"Headless", "--headless --demo --world-only --frames 30"}),
                          [](const ::testing::TestParamInfo<Run>& run) {
                              return std::string(run.param.Name);
                          });

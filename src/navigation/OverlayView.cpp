@@ -1,0 +1,92 @@
+#include "navigation/OverlayView.h"
+
+#include "navigation/ContentAnimations.h"
+#include "navigation/Nav.h"
+#include "navigation/OverlayManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
+
+namespace cubeisles {
+
+OverlayView::OverlayView(const OverlayView& other) : ContentBase(other) {}
+
+void OverlayView::Open(const std::shared_ptr<cubeisles::OverlayParams>& overlayParams) {
+    ContentBase::Open(overlayParams);
+}
+
+void OverlayView::OpenOverlay(const std::shared_ptr<cubeisles::OverlayParams>& overlayParams) {
+    OverlayParams = overlayParams;
+    Open(overlayParams);
+    SetCloseButtonVisibility(false);
+    GameObject* object = GetGameObject();
+    Tweens::KillTweensOf(object);
+    object->SetLocalScale(Vector3::One());
+    if (!Animated()) {
+        OnOpened();
+        SetCloseButtonVisibility(true);
+        return;
+    }
+    WeakRef<OverlayView> self(this);
+    const unsigned serial = _openSerial;
+    ContentAnimations::PopIn(object, [self, serial] {
+        OverlayView* view = self.Get();
+        if (!view || view->_openSerial != serial) return;
+        view->OnOpened();
+        view->SetCloseButtonVisibility(true);
+    });
+}
+
+void OverlayView::Close() {
+    SetCloseButtonVisibility(false);
+    ++_openSerial;
+    if (!Animated()) {
+        Tweens::KillTweensOf(GetGameObject());
+        ContentBase::Close();
+        OnClosed();
+        return;
+    }
+    WeakRef<OverlayView> self(this);
+    ContentAnimations::ShrinkOut(GetGameObject(), [self] {
+        OverlayView* view = self.Get();
+        if (!view) return;
+        view->ContentBase::Close();
+        view->OnClosed();
+    });
+}
+
+void OverlayView::CloseButtonClicked() {
+    Button* button = CloseButton.Get();
+    if (!button || !button->GetGameObject()->ActiveSelf()) return;
+    if (OverlayManager* overlays = Nav::Overlay()) overlays->Close();
+}
+
+void OverlayView::SetCloseButtonVisibility(bool willBeOpened) {
+    Button* button = CloseButton.Get();
+    if (!button) return;
+    for (auto& element : _closeButtonElements)
+        if (GameObject* o = element.Get()) o->SetActive(willBeOpened);
+    button->GetGameObject()->SetActive(willBeOpened);
+    if (willBeOpened) {
+        if (!_closeClickToken) {
+            WeakRef<OverlayView> self(this);
+            _closeClickToken = button->OnClick.Subscribe([self] {
+                if (OverlayView* view = self.Get()) view->CloseButtonClicked();
+            });
+        }
+    } else if (_closeClickToken) {
+        button->OnClick.Unsubscribe(_closeClickToken);
+        _closeClickToken = {};
+    }
+}
+
+void OverlayView::AddCloseButtonElement(GameObject* element) {
+    _closeButtonElements.emplace_back(element);
+}
+
+void OverlayView::OnDestroy() {
+    if (Button* button = CloseButton.Get()) button->OnClick.Unsubscribe(_closeClickToken);
+    _closeClickToken = {};
+}
+
+}  // namespace cubeisles

@@ -1,0 +1,58 @@
+#pragma once
+// The topmost layer: loading, no internet, ads not ready. It pops in and shrinks out like a popup when
+// its record enables animation, and otherwise opens and closes in the same call. Its close button, when
+// it has one, shows only while it is fully open.
+
+#include <memory>
+#include <vector>
+
+#include "navigation/ContentBase.h"
+#include "navigation/OverlayParams.h"
+#include "platform/core/Object.h"
+
+namespace cubeisles {
+
+class Button;
+class GameObject;
+
+class OverlayView : public ContentBase {
+    CUBEISLES_COMPONENT(OverlayView)
+public:
+    OverlayView() = default;
+    OverlayView(const OverlayView& other);
+
+    /// The close button; none for an overlay without one.
+    WeakRef<Button> CloseButton;
+    /// The kept record.
+    std::shared_ptr<cubeisles::OverlayParams> OverlayParams;
+
+    using ContentBase::Open;
+    /// Fills and shows the overlay.
+    virtual void Open(const std::shared_ptr<cubeisles::OverlayParams>& overlayParams);
+    /// Asks the overlay manager to close, when the close button is showing.
+    virtual void CloseButtonClicked();
+    /// Shows or hides the close button and the objects that go with it; a shown button closes on click.
+    virtual void SetCloseButtonVisibility(bool willBeOpened);
+    /// Keeps the record, opens, and reports opened at once or after the pop-in.
+    virtual void OpenOverlay(const std::shared_ptr<cubeisles::OverlayParams>& overlayParams);
+    /// Hides and reports the close at once, or after the shrink.
+    void Close() override;
+    /// Close().
+    void CloseOverlay() { Close(); }
+    /// Adds an object that is shown and hidden together with the close button.
+    void AddCloseButtonElement(GameObject* element);
+
+protected:
+    void OnDestroy() override;
+    /// Whether the kept record asks for animation.
+    bool Animated() const { return OverlayParams && OverlayParams->AnimationEnabled; }
+
+    std::vector<WeakRef<GameObject>> _closeButtonElements;
+    /// Bumped by every close, so that an opening that finishes after it does nothing.
+    unsigned _openSerial = 0;
+
+private:
+    EventToken _closeClickToken;
+};
+
+}  // namespace cubeisles

@@ -1,0 +1,103 @@
+#include "navigation/PopupView.h"
+
+#include "navigation/ContentAnimations.h"
+#include "navigation/Nav.h"
+#include "navigation/PopupManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+
+namespace cubeisles {
+
+PopupView::PopupView(const PopupView& other) : ContentBase(other) {}
+
+void PopupView::Open(const std::shared_ptr<PopupParams>& popupParams) {
+    // The popup draws and takes input above its manager's background and blocker.
+    Canvas* canvas = GetGameObject()->GetComponent<Canvas>();
+    if (!canvas) canvas = GetGameObject()->AddComponent<Canvas>();
+    if (popupParams) canvas->SetSortingOrder(popupParams->SortingOrder);
+    ContentBase::Open(popupParams);
+}
+
+bool PopupView::OpenPopup(const std::shared_ptr<PopupParams>& popupParams) {
+    Open(popupParams);
+    SetCloseButtonVisibility(false);
+    WeakRef<PopupView> self(this);
+    const unsigned serial = _openSerial;
+    auto fired = std::make_shared<bool>(false);
+    auto onDone = [self, serial, fired] {
+        PopupView* view = self.Get();
+        // Once only, and not for a popup that was closed while it was still opening.
+        if (!view || *fired || view->_openSerial != serial) return;
+        *fired = true;
+        view->OnOpened();
+        view->SetCloseButtonVisibility(true);
+    };
+    if (popupParams && popupParams->CustomOpeningAnimation)
+        popupParams->CustomOpeningAnimation(GetGameObject(), onDone);
+    else
+        ContentAnimations::PopIn(GetGameObject(), onDone);
+    return true;
+}
+
+void PopupView::Close() {
+    SetCloseButtonVisibility(false);
+    ++_openSerial;
+    WeakRef<PopupView> self(this);
+    ContentAnimations::ShrinkOut(GetGameObject(), [self] {
+        PopupView* view = self.Get();
+        if (!view) return;
+        view->ContentBase::Close();
+        view->OnClosed();
+    });
+}
+
+void PopupView::ClosePopup() {
+    Close();
+}
+
+void PopupView::ClosePopupNow() {
+    SetCloseButtonVisibility(false);
+    ++_openSerial;
+    // A shrink already under way would report a second close.
+    Tweens::KillTweensOf(GetGameObject());
+    ContentBase::Close();
+    OnClosed();
+}
+
+void PopupView::CloseButtonClicked() {
+    Button* button = CloseButton.Get();
+    if (!button || !button->GetGameObject()->ActiveSelf()) return;
+    if (PopupManager* popups = Nav::Popup()) popups->Close();
+}
+
+void PopupView::SetCloseButtonVisibility(bool willBeOpened) {
+    Button* button = CloseButton.Get();
+    if (!button) return;
+    for (auto& element : _closeButtonElements)
+        if (GameObject* o = element.Get()) o->SetActive(willBeOpened);
+    button->GetGameObject()->SetActive(willBeOpened);
+    if (willBeOpened) {
+        if (!_closeClickToken) {
+            WeakRef<PopupView> self(this);
+            _closeClickToken = button->OnClick.Subscribe([self] {
+                if (PopupView* view = self.Get()) view->CloseButtonClicked();
+            });
+        }
+    } else if (_closeClickToken) {
+        button->OnClick.Unsubscribe(_closeClickToken);
+        _closeClickToken = {};
+    }
+}
+
+void PopupView::AddCloseButtonElement(GameObject* element) {
+    _closeButtonElements.emplace_back(element);
+}
+
+void PopupView::OnDestroy() {
+    if (Button* button = CloseButton.Get()) button->OnClick.Unsubscribe(_closeClickToken);
+    _closeClickToken = {};
+}
+
+}  // namespace cubeisles

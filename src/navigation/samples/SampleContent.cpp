@@ -1,0 +1,30 @@
+#include "navigation/samples/SampleContent.h"
+
+#include "navigation/Nav.h"
+#include "navigation/OverlayManager.h"
+#include "navigation/PanelManager.h"
+#include "navigation/PopupManager.h"
+#include "navigation/samples/LoadingOverlay.h"
+#include "navigation/samples/SampleInfoPopup.h"
+#include "navigation/samples/SamplePanel.h"
+#include "navigation/samples/SamplePopup.h"
+#include "platform/ui/UiStyle.h"
+
+namespace cubeisles {
+
+void SampleContent::AddDefinitions() {
+    if (PanelManager* panels = Nav::Panel()) {
+        panels->AddDefinition<SamplePanel>(
+            Panel, [](RectNode* layer) { return SamplePanel::Build(layer, "SAMPLE PANEL", OtherPanel); });
+        panels->AddDefinition<SamplePanel>(
+            OtherPanel, [](RectNode* layer) { return SamplePanel::Build(layer, "OTHER PANEL", Panel); });
+    }
+    if (PopupManager* popups = Nav::Popup()) {
+        popups->AddDefinition<SamplePopup>(RewardPopup, &SamplePopup::Build);
+        popups->AddDefinition<SampleInfoPopup>(InfoPopup, &SampleInfoPopup::Build);
+    }
+    if (OverlayManager* overlays = Nav::Overlay())
+        overlays->AddDefinition<cubeisles::LoadingOverlay>(LoadingOverlay, &cubeisles::LoadingOverlay::Build);
+}
+
+}  // namespace cubeisles
