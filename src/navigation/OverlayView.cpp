@@ -1,4 +1,5 @@
 #include "navigation/OverlayView.h"
+#include "navigation/CloseButtonSwitch.h"
 
 #include "navigation/ContentAnimations.h"
 #include "navigation/Nav.h"
@@ -62,22 +63,11 @@ void OverlayView::CloseButtonClicked() {
 }
 
 void OverlayView::SetCloseButtonVisibility(bool willBeOpened) {
-    Button* button = CloseButton.Get();
-    if (!button) return;
-    for (auto& element : _closeButtonElements)
-        if (GameObject* o = element.Get()) o->SetActive(willBeOpened);
-    button->GetGameObject()->SetActive(willBeOpened);
-    if (willBeOpened) {
-        if (!_closeClickToken) {
-            WeakRef<OverlayView> self(this);
-            _closeClickToken = button->OnClick.Subscribe([self] {
-                if (OverlayView* view = self.Get()) view->CloseButtonClicked();
-            });
-        }
-    } else if (_closeClickToken) {
-        button->OnClick.Unsubscribe(_closeClickToken);
-        _closeClickToken = {};
-    }
+    WeakRef<OverlayView> self(this);
+    CloseButtonSwitch::Switch(CloseButton.Get(), _closeButtonElements, _closeClickToken, willBeOpened,
+                              [self] {
+                                  if (OverlayView* view = self.Get()) view->CloseButtonClicked();
+                              });
 }
 
 void OverlayView::AddCloseButtonElement(GameObject* element) {
@@ -85,8 +75,7 @@ void OverlayView::AddCloseButtonElement(GameObject* element) {
 }
 
 void OverlayView::OnDestroy() {
-    if (Button* button = CloseButton.Get()) button->OnClick.Unsubscribe(_closeClickToken);
-    _closeClickToken = {};
+    CloseButtonSwitch::Unbind(CloseButton.Get(), _closeClickToken);
 }
 
 }  // namespace cubeisles

@@ -1,4 +1,5 @@
 #include "navigation/PopupView.h"
+#include "navigation/CloseButtonSwitch.h"
 
 #include "navigation/ContentAnimations.h"
 #include "navigation/Nav.h"
@@ -73,22 +74,11 @@ void PopupView::CloseButtonClicked() {
 }
 
 void PopupView::SetCloseButtonVisibility(bool willBeOpened) {
-    Button* button = CloseButton.Get();
-    if (!button) return;
-    for (auto& element : _closeButtonElements)
-        if (GameObject* o = element.Get()) o->SetActive(willBeOpened);
-    button->GetGameObject()->SetActive(willBeOpened);
-    if (willBeOpened) {
-        if (!_closeClickToken) {
-            WeakRef<PopupView> self(this);
-            _closeClickToken = button->OnClick.Subscribe([self] {
-                if (PopupView* view = self.Get()) view->CloseButtonClicked();
-            });
-        }
-    } else if (_closeClickToken) {
-        button->OnClick.Unsubscribe(_closeClickToken);
-        _closeClickToken = {};
-    }
+    WeakRef<PopupView> self(this);
+    CloseButtonSwitch::Switch(CloseButton.Get(), _closeButtonElements, _closeClickToken, willBeOpened,
+                              [self] {
+                                  if (PopupView* view = self.Get()) view->CloseButtonClicked();
+                              });
 }
 
 void PopupView::AddCloseButtonElement(GameObject* element) {
@@ -96,8 +86,7 @@ void PopupView::AddCloseButtonElement(GameObject* element) {
 }
 
 void PopupView::OnDestroy() {
-    if (Button* button = CloseButton.Get()) button->OnClick.Unsubscribe(_closeClickToken);
-    _closeClickToken = {};
+    CloseButtonSwitch::Unbind(CloseButton.Get(), _closeClickToken);
 }
 
 }  // namespace cubeisles
