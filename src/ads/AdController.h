@@ -1,0 +1,111 @@
+#pragma once
+// The game's door to advertising: screens and game events ask it, never the ad manager, to start an ad.
+// It decides whether an interstitial may show now (a cooldown between interstitials and a longer
+// postponement in the player's first session, both remote-tunable, counted from a moment kept in the
+// preference store so that restarts do not reset them), lets the rate-us prompt take an occasional
+// interstitial's place, keeps the banner out of a cross-promotion's way and brings it back afterwards,
+// and switches formats off and on when the player's ad-free state changes.
+//
+// A scene component beside the ad manager, reached through Instance().
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ads/AdFormat.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
+#include "platform/io/DateTime.h"
+#include "runtime/QorLog.h"
+
+namespace cubeisles {
+
+class QorAd;
+class RemoteInt;
+class IRateUsPrompt;
+class ICrossPromotionVisibility;
+
+class AdController : public Component {
+    CUBEISLES_COMPONENT(AdController)
+public:
+    /// Preference-store key of the moment before which no interstitial shows.
+    static constexpr const char* kNextInterstitialKey = "NextTimeInterstitialWillBeWatched";
+    /// Remote keys and local defaults (seconds) of the cooldown and the first-session postponement.
+    static constexpr const char* kCooldownKey = "interstitialCooldown";
+    static constexpr int kDefaultCooldown = 20;
+    static constexpr const char* kFirstSessionKey = "postponeInterstitialsOnFirstSession";
+    static constexpr int kDefaultFirstSessionPostponement = 120;
+
+    AdController();
+    // A copy keeps the authored ad manager reference and starts with none of the run-time state.
+    AdController(const AdController& other);
+    ~AdController() override;
+
+    /// The controller; none before one has come alive or after it is gone.
+    static AdController* Instance();
+
+    /// Raised when an interstitial request is refused (cooldown or rate-us).
+    static inline Event<> InterstitialCantBeWatched;
+
+    /// "OnCooldown", "RateUs", "AdFailed" or "AdStarted": how the last interstitial request went.
+    const std::string& LastStartInterstitialResult() const { return _lastStartInterstitialResult; }
+    /// Authoring: the ad manager; taken from the same object when none is set.
+    void SetAdManager(QorAd* qorAd) { _qorAd = qorAd; }
+    /// Component "AdController", level Debug.
+    QorLog Log{"AdController", DebugLevels::Debug};
+
+    /// Requests an ad; `reason` names a rewarded video's source. False when an interstitial is refused.
+    bool StartAd(AdFormat format, const std::string& reason);
+    /// Shows (when connected) or hides the banner.
+    void ToggleBannerVisibility(bool toggle);
+    /// Counts a watched interstitial and restarts the cooldown from now.
+    void InterstitialWatched();
+    /// The persisted moment (UTC); now when none is stored or it cannot be read.
+    static DateTime NextTimeInterstitialWillBeWatched();
+    static void SetNextTimeInterstitialWillBeWatched(DateTime moment);
+
+    /// Current cooldown and first-session postponement in seconds (the remote values once they came).
+    int InterstitialCooldown() const;
+    int InterstitialCooldownForFirstSession() const;
+
+    // --- seams of the modules that come with later parts of the game ---
+    /// The rate-us prompt; none: no interstitial is ever replaced by it.
+    static void SetRateUsPrompt(IRateUsPrompt* prompt);
+    static IRateUsPrompt* RateUsPrompt();
+    /// The cross-promotion's visibility; none: no cross-promotion is ever on screen. Read at start.
+    static void SetCrossPromotion(ICrossPromotionVisibility* crossPromotion);
+    /// The clock the pacing reads (UTC now); none: the system clock.
+    static void SetClock(std::function<DateTime()> clock);
+    static DateTime UtcNow();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    QorAd* Ad() const;
+    bool IsCrossPromotionVisible() const;
+    void OnCrossPromotionVisibilityChanged(bool visible);
+    /// Keeps the banner hidden under a promotion that is already up, remembering it when it was shown,
+    /// pending, remembered before or `wanted` now.
+    void HoldBannerBack(bool wanted);
+    void OnAdsStateChanged();
+    void OnVipStateChanged();
+    /// Runs `action` now when the stats store is ready, else once it is.
+    void WhenStatsReady(std::function<void()> action);
+    void SubscribeToRecords();
+    void Unsubscribe();
+
+    WeakRef<QorAd> _qorAd;
+    std::string _lastStartInterstitialResult;
+    std::unique_ptr<RemoteInt> _interstitialCooldown;
+    std::unique_ptr<RemoteInt> _interstitialCooldownForFirstSession;
+    bool _lastBannerState = false;
+    ICrossPromotionVisibility* _crossPromotion = nullptr;
+    EventToken _vipToken, _adsToken, _crossPromotionToken, _requestResultToken, _interstitialFinishedToken;
+    bool _subscribedToRecords = false;
+};
+
+}  // namespace cubeisles

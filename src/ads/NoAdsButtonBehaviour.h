@@ -1,0 +1,45 @@
+#pragma once
+// The button that offers to remove ads: it shows only while ads are on for the player (the "Ads" record
+// and not VIP), and a press without a connection opens the no-internet overlay instead of doing its work.
+
+#include <functional>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
+
+namespace cubeisles {
+
+class Button;
+
+class NoAdsButtonBehaviour : public Component {
+    CUBEISLES_COMPONENT(NoAdsButtonBehaviour)
+public:
+    NoAdsButtonBehaviour() = default;
+    // A copy keeps the click handler and starts with no subscriptions.
+    NoAdsButtonBehaviour(const NoAdsButtonBehaviour& other)
+        : Component(other), OnClickHandler(other.OnClickHandler) {}
+
+    /// What a press does when there is a connection; nothing unless set.
+    std::function<void()> OnClickHandler = [] {};
+
+    /// Shows the button exactly while ads are active.
+    void Evaluate();
+    /// Whether the button shows.
+    bool IsShown() const { return _shown; }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void Subscribe();
+    void OnClicked();
+
+    bool _shown = true;
+    bool _subscribed = false;
+    WeakRef<Button> _button;
+    EventToken _clickToken, _adsToken, _vipToken;
+};
+
+}  // namespace cubeisles
