@@ -1,0 +1,155 @@
+#include "game/session/LevelController.h"
+
+#include <algorithm>
+
+#include "data/PlayerData.h"
+#include "game/session/GameConfig.h"
+#include "game/session/SeededRandom.h"
+#include "game/world/KeyRule.h"
+#include "game/world/ProjectileBehaviour.h"
+#include "runtime/CoroutineController.h"
+
+namespace cubeisles {
+
+namespace {
+constexpr std::size_t kGeneratedIslandCount = 4;
+}
+
+QorLog& LevelController::Log() {
+    static QorLog log("LevelController", DebugLevels::Info);
+    return log;
+}
+
+LevelController::LevelController(LevelsCollection levels, std::function<bool()> testStateGetter)
+    : _levels(std::move(levels)),
+      _testStateGetter(std::move(testStateGetter)),
+      _alive(std::make_shared<LevelController*>(this)) {
+    _stage = PlayerData::Instance().ClearedStagesCount();
+    if (ShouldGenerateRandomLevel()) GenerateRandomLevel();
+    _detonatedToken = ProjectileBehaviour::Detonated.Subscribe(
+        [this](ProjectileBehaviour* projectile) { OnDetonated(projectile); });
+    _subscribed = true;
+}
+
+LevelController::~LevelController() {
+    Dispose();
+}
+
+int LevelController::Level() const {
+    return PlayerData::Instance().Level();
+}
+
+int LevelController::MaxStages() const {
+    const LevelModel* data = GetLevelData(Level());
+    return data ? static_cast<int>(data->Islands.size()) : 0;
+}
+
+const LevelModel* LevelController::GetLevelData(int level) const {
+    if (Level() > _levels.GetLevelCount() && _randomLevel) return &*_randomLevel;
+    return _levels.GetLevelData(level);
+}
+
+IslandTemplateRef LevelController::GetIslandForStage(int stage) const {
+    const LevelModel* data = GetLevelData(Level());
+    if (!data || stage < 1 || stage > static_cast<int>(data->Islands.size())) {
+        Log().Error("No island for stage " + std::to_string(stage) + " of level " + std::to_string(Level()));
+        return nullptr;
+    }
+    return data->Islands[static_cast<std::size_t>(stage - 1)];
+}
+
+IslandTemplateRef LevelController::GetIslandForNextStage() const {
+    return IsFinalStage() ? nullptr : GetIslandForStage(_stage + 1);
+}
+
+bool LevelController::IsFinalStage() const {
+    return _stage == MaxStages();
+}
+
+float LevelController::GetLevelProgress() const {
+    const int count = MaxStages();
+    return count > 0 ? static_cast<float>(_stage - 1) / static_cast<float>(count) : 0.0f;
+}
+
+bool LevelController::LevelHasKey() const {
+    return KeyRule::LevelHasKey();
+}
+
+bool LevelController::ShouldGenerateRandomLevel() const {
+    return _levels.GetLevelCount() - Level() < 2;
+}
+
+void LevelController::GenerateRandomLevel() {
+    const int level = Level();
+    SeededRandom random(static_cast<std::uint64_t>(static_cast<std::int64_t>(level)));
+    std::vector<IslandTemplateRef> candidates = _levels.GetCopyOfIslandsForRandomSelection();
+    std::vector<IslandTemplateRef> selected;
+    const auto& excluded = PlayerData::Instance().RandomGeneratedLevelIds();
+
+    while (selected.size() < kGeneratedIslandCount && !candidates.empty()) {
+        // The upper bound is exclusive, so the last candidate is drawn only when it is the only one left.
+        const int index = random.Range(0, static_cast<int>(candidates.size()) - 1);
+        const IslandTemplateRef candidate = candidates[static_cast<std::size_t>(index)];
+        const bool keyWanted = std::none_of(selected.begin(), selected.end(),
+                                            [](const IslandTemplateRef& s) { return s->HasKey(); });
+        const bool accepted =
+            candidate && std::find(selected.begin(), selected.end(), candidate) == selected.end() &&
+            !excluded.Contains(candidate->Id) && candidate->HasKey() == keyWanted &&
+            std::none_of(selected.begin(), selected.end(),
+                         [&](const IslandTemplateRef& s) { return s->IslandType == candidate->IslandType; });
+        if (accepted) selected.push_back(candidate);
+        candidates.erase(candidates.begin() + index);
+    }
+
+    if (selected.size() < kGeneratedIslandCount)
+        Log().Warning("Island pool ran out: level " + std::to_string(level) + " generated with " +
+                      std::to_string(selected.size()) + " islands");
+    if (selected.empty()) {
+        _randomLevel.reset();
+        return;
+    }
+    _randomLevel = LevelModel(std::move(selected));
+}
+
+void LevelController::OnDetonated(ProjectileBehaviour*) {
+    std::weak_ptr<LevelController*> alive = _alive;
+    Action advance = [alive] {
+        if (auto self = alive.lock()) (*self)->AdvanceStage();
+    };
+    CoroutineController::DoAfterGivenTime(GameConfig::Instance().ITWaitDuration, std::move(advance),
+                                          std::nullopt, false, true);
+}
+
+void LevelController::AdvanceStage() {
+    const int cleared = _stage;
+    if (!IsFinalStage()) {
+        ++_stage;
+        StageCleared.Raise(Level(), cleared, false);
+        return;
+    }
+    PlayerData& record = PlayerData::Instance();
+    const int previousLevel = record.Level();
+    _stage = 1;
+    record.SetLevel(previousLevel + 1);
+    PersistGeneratedIslands();
+    LevelUp.Raise(previousLevel, record.Level());
+    StageCleared.Raise(previousLevel, cleared, true);
+}
+
+void LevelController::PersistGeneratedIslands() {
+    if (!_randomLevel) return;
+    auto& ids = PlayerData::Instance().RandomGeneratedLevelIds();
+    ids.Clear();
+    for (auto& island : _randomLevel->Islands) ids.Add(island->Id);
+}
+
+void LevelController::Dispose() {
+    if (_subscribed) {
+        ProjectileBehaviour::Detonated.Unsubscribe(_detonatedToken);
+        _subscribed = false;
+    }
+    if (CoroutineController::IsCoroutineRunning(_generationRoutineKey))
+        CoroutineController::StopCoroutine(_generationRoutineKey);
+}
+
+}  // namespace cubeisles

@@ -1,0 +1,45 @@
+#pragma once
+// The authored level catalogue (content/levels/levels.json) and the pool generated levels draw from.
+// Levels name islands by design (island type); the templates themselves are shared with the loader.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/session/LevelModel.h"
+#include "runtime/QorLog.h"
+
+namespace cubeisles {
+
+using LevelsDictionary = std::map<int, LevelModel>;
+
+class LevelsCollection {
+public:
+    LevelsCollection() = default;
+    LevelsCollection(LevelsDictionary levels, std::vector<IslandTemplateRef> randomIslands);
+
+    /// Reads a catalogue file against loaded templates. A malformed file, an unknown island type, a
+    /// level outside 1..4 islands or a gap in the numbering is logged and gives none.
+    static std::optional<LevelsCollection> Load(const std::filesystem::path& file,
+                                                const std::vector<IslandTemplateRef>& templates);
+    /// Same as Load, from text; `source` names it in messages.
+    static std::optional<LevelsCollection> Parse(std::string_view text, std::string_view source,
+                                                 const std::vector<IslandTemplateRef>& templates);
+
+    /// The level under that key, or none.
+    const LevelModel* GetLevelData(int level) const;
+    /// Number of authored levels (an entry under -1 does not count).
+    int GetLevelCount() const;
+    /// A new list of the pool's templates in pool order.
+    std::vector<IslandTemplateRef> GetCopyOfIslandsForRandomSelection() const;
+
+    static QorLog& Log();
+
+private:
+    LevelsDictionary _levels;
+    std::vector<IslandTemplateRef> _randomIslands;
+};
+
+}  // namespace cubeisles
