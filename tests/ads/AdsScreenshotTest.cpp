@@ -22,6 +22,7 @@
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
+#include "support/ChildProcess.h"
 
 using namespace cubeisles;
 
@@ -196,32 +197,10 @@ TEST_F(AdsScreenshotTest, BannerRewardedVideoInterstitialAndNotReadyOverlayAreOn
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no DISPLAY (the test script runs this under Xvfb)";
 
-    // The GL work runs in a child: the GL driver keeps allocations until the process ends, which the
-    // leak checker would blame on the test, and a broken driver can only take the child down.
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(pipeFds[0]);
-        int code = 1;
-        const std::string report = RenderAndCheck(code);
-        const ssize_t written = write(pipeFds[1], report.data(), report.size());
-        (void)written;
-        close(pipeFds[1]);
-        _exit(code);
-    }
-    close(pipeFds[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<std::size_t>(n));
-    close(pipeFds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "the rendering child crashed\n" << report;
-    if (WEXITSTATUS(status) == kSkip) GTEST_SKIP() << report;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << report;
+    const test::ChildResult child = test::RunInChild([this](int& code) { return RenderAndCheck(code); });
+    ASSERT_TRUE(child.Exited) << "the rendering child crashed\n" << child.Report;
+    if (child.Code == kSkip) GTEST_SKIP() << child.Report;
+    EXPECT_EQ(child.Code, 0) << child.Report;
 }
 
 }  // namespace
