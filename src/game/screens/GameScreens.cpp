@@ -1,0 +1,29 @@
+#include "game/screens/GameScreens.h"
+
+#include "game/screens/GameBaseUiController.h"
+#include "game/screens/GameOverPopup.h"
+#include "game/screens/InGamePanel.h"
+#include "game/screens/VictoryPopup.h"
+#include "navigation/Nav.h"
+#include "navigation/PanelManager.h"
+#include "navigation/PopupManager.h"
+#include "platform/core/GameObject.h"
+#include "runtime/QorLog.h"
+
+namespace cubeisles {
+
+GameBaseUiController* GameScreens::AddDefinitions() {
+    PanelManager* panels = Nav::Panel();
+    PopupManager* popups = Nav::Popup();
+    if (!panels || !popups) {
+        QorLog("GameScreens", DebugLevels::Info).Error("Navigation is NOT created!");
+        return nullptr;
+    }
+    panels->AddDefinition<InGamePanel>(InGamePanelParams::ContentTypeName, &InGamePanel::Build);
+    popups->AddDefinition<VictoryPopup>(VictoryPopupParams::ContentTypeName, &VictoryPopup::Build);
+    popups->AddDefinition<GameOverPopup>(GameOverPopupParams::ContentTypeName, &GameOverPopup::Build);
+    GameObject* object = GameObject::Create("GameBaseUiController");
+    return object->AddComponent<GameBaseUiController>();
+}
+
+}  // namespace cubeisles

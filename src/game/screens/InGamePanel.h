@@ -1,0 +1,139 @@
+#pragma once
+// The HUD while playing: the current level in a filled circle on the left and the next one on the right,
+// a pip per stage between them (cleared, current, next), a hint hand that shows how to aim on a level's
+// first stage, a "perfect" phrase after every detonation, the skip-level video button from the second
+// stage on, and the customization, vibration, key-row and crystal-balance elements where they apply.
+//
+// The hand stops for good (until the next HUD of a first stage) at the player's first touch on the
+// world, the moment they start aiming.
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ads/RewardedVideoResult.h"
+#include "game/screens/InGamePanelParams.h"
+#include "navigation/PanelView.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/routines/Routine.h"
+#include "platform/tween/Tween.h"
+
+namespace cubeisles {
+
+class CrystalAmountElement;
+class GameObject;
+class KeyDisplayElement;
+class ProjectileBehaviour;
+class RewardedVideoButtonBehaviour;
+class UiImage;
+class UiText;
+class VibrationButtonElement;
+
+class InGamePanel : public PanelView {
+    CUBEISLES_COMPONENT(InGamePanel)
+public:
+    /// How one stage pip looks (the HUD draws its pips as shapes).
+    struct StageSprite {
+        Color Fill;
+        float Size = 56;   ///< diameter, canvas units
+        float Border = 0;  ///< ring width; 0: filled
+        Color Edge;        ///< the lip under a filled pip
+        float EdgeHeight = 0;
+    };
+
+    static constexpr int StageCount = 4;
+    static constexpr float HandCycleInterval = 3.5f;  ///< game seconds from one hint cycle to the next
+    static constexpr float HandFadeDuration = 0.2f;
+    static constexpr float HandPressedScale = 0.7f;
+    static constexpr float HandMoveDuration = 0.5f;
+    static constexpr float HandPauseDuration = 1.0f;  ///< real seconds back in the middle
+    static constexpr float PhraseDelay = 0.3f;        ///< real seconds from detonation to the phrase
+    static constexpr float PhraseGrowDuration = 0.3f;
+    static constexpr float PhraseGrowScale = 1.3f;
+    static constexpr float PhraseSettleDuration = 0.2f;
+
+    InGamePanel() = default;
+    // A copy keeps the authored looks and phrases; references and run-time state are set up anew.
+    InGamePanel(const InGamePanel& other);
+
+    // --- authored ---
+    WeakRef<VibrationButtonElement> _vibrationButton;
+    StageSprite _clearedLevelSprite;
+    StageSprite _currentLevelSprite;
+    StageSprite _nextLevelSprite;
+    std::vector<WeakRef<UiImage>> _levelStages;  ///< the four stage pips, left to right
+    WeakRef<UiText> _currentLevelText;
+    WeakRef<UiText> _nextLevelText;
+    WeakRef<GameObject> _handImage;
+    Vector3 _leftPos;      ///< where the hand drags to on the left
+    Vector3 _handInitPos;  ///< where it rests, over the launcher
+    Vector3 _rightPos;
+    WeakRef<UiText> _perfectionText;
+    std::vector<std::string> _perfectionTexts;
+    WeakRef<GameObject> _skipLevelContainer;
+    WeakRef<RewardedVideoButtonBehaviour> _skipLevelRewardedVideoButton;
+    WeakRef<GameObject> _blockSkipLevel;  ///< covers the skip button while skipping is not allowed
+    WeakRef<GameObject> _skinButtonContainer;
+    WeakRef<KeyDisplayElement> _keyElement;         ///< shown for a level that carries a key
+    WeakRef<CrystalAmountElement> _crystalElement;  ///< the balance, shown while customizations are on
+
+    /// Builds the HUD under `layer`.
+    static InGamePanel* Build(RectNode* layer);
+
+    using PanelView::Open;
+    void Open(const std::shared_ptr<PanelParams>& panelParams) override;
+    void Close() override;
+    /// A projectile detonated: a phrase pops up.
+    void OnDetonated(ProjectileBehaviour* projectile);
+    /// The skip-level video ended; a watched one skips the level.
+    void OnRewardedVideoFinished(RewardedVideoResult result);
+    /// The customization button.
+    void OnSkinButtonClick();
+    /// Stops the hint hand for good and hides the customization button.
+    void FinishHandAnimation();
+    /// The hint routine: a cycle every HandCycleInterval game seconds until FinishHandAnimation.
+    Routine StartHandAnimation();
+    /// Shows a pip per stage of the level.
+    void EnableStages();
+    /// Gives each pip its cleared, current or next look.
+    void SetLevelStages();
+
+    /// The record of the open HUD; none when closed.
+    const std::shared_ptr<InGamePanelParams>& Params() const { return _ingamePanelParams; }
+    /// The look pip `index` was given (one of the three sprites); none before SetLevelStages.
+    const StageSprite* StageSpriteOf(int index) const;
+    /// Whether the hint routine runs.
+    bool IsHandAnimationRunning() const;
+    /// Fixes the phrase draws (tests).
+    void SetSeed(unsigned seed) { _random.seed(seed); }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    static Routine HandAnimation(WeakRef<InGamePanel> self);
+    void RunHandCycle();
+    /// Whether the hand cycle numbered `cycle` may take its next step.
+    bool HandCycleLives(unsigned cycle) const;
+    void HandMoveX(Tween& slot, float x, std::function<void()> next);
+    void PlaceHand();
+    void KillHandTweens();
+    void ApplySprite(UiImage& pip, const StageSprite& sprite);
+    void Unsubscribe();
+
+    std::shared_ptr<InGamePanelParams> _ingamePanelParams;
+    bool _handAnimFinishCheck = false;
+    Tween _startFadeTween, _startScaleTween, _rightTween, _leftTween, _finishFadeTween, _finishScaleTween;
+    unsigned _handCycle = 0;
+    std::string _handRoutineKey;
+    std::vector<const StageSprite*> _stageSpriteOf;
+    EventToken _detonatedToken{}, _skipToken{}, _worldToken{}, _skinToken{};
+    bool _detonatedSubscribed = false, _worldSubscribed = false;
+    WeakRef<RewardedVideoButtonBehaviour> _skipSubscribedTo;
+    std::mt19937 _random{std::random_device{}()};
+};
+
+}  // namespace cubeisles

@@ -1,0 +1,75 @@
+#include "game/screens/UpdateRequiredPopup.h"
+
+#include "game/screens/ScreenWidgets.h"
+#include "game/session/GameConfig.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectNode.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiStyle.h"
+#include "platform/ui/UiText.h"
+
+namespace cubeisles {
+namespace {
+
+using W = ScreenWidgets;
+
+std::function<void(const std::string&)>& Opener() {
+    static std::function<void(const std::string&)> opener;
+    return opener;
+}
+
+/// An arrow pointing up: a triangle on a bar.
+void UpArrow(RectNode* badge, float size) {
+    UiImage* head = Ui::CreateImage("Head", badge, UiStyle::TextWhite, {size * 0.42f, size * 0.42f});
+    head->SetShape(ImageShape::Triangle);
+    W::NodeOf(head)->SetRotation(90);
+    W::NodeOf(head)->SetPosition({0, size * 0.1f});
+    UiImage* shaft =
+        Ui::CreateImage("Shaft", badge, UiStyle::TextWhite, {size * 0.16f, size * 0.3f}, size * 0.04f);
+    W::NodeOf(shaft)->SetPosition({0, -size * 0.14f});
+}
+
+}  // namespace
+
+void UpdateRequiredPopup::SetUrlOpener(std::function<void(const std::string& url)> opener) {
+    Opener() = std::move(opener);
+}
+
+UpdateRequiredPopup* UpdateRequiredPopup::Build(RectNode* layer) {
+    RectNode* root = Ui::CreateNode(ContentTypeName, layer);
+    root->Stretch();
+    root->GetGameObject()->SetActive(false);
+    auto* popup = root->GetGameObject()->AddComponent<UpdateRequiredPopup>();
+
+    UiImage* card = Ui::CreateCard("Card", root, {900, 860});
+    RectNode* cardNode = W::NodeOf(card);
+    UiImage* badge = W::Badge(cardNode, UiStyle::Sky, UiStyle::SkyEdge, 200);
+    UpArrow(W::NodeOf(badge), 200);
+    UiText* title = W::CardTitle(cardNode, "Title", Title, UiStyle::HeadingSize, 760);
+    W::NodeOf(title)->SetPosition({0, 150});
+    UiText* message = Ui::CreateText("Message", cardNode, Message, 46, Color::Hex(0x5C6178));
+    message->SetFitToText(true, true);
+    W::NodeOf(message)->SetPosition({0, -10});
+    Button* ok = W::GreenPill(cardNode, "OkButton", "UPDATE", {600, 170});
+    RectNode* okNode = W::NodeOf(ok);
+    okNode->SetAnchor({0.5f, 0});
+    okNode->SetPosition({0, 170});
+    WeakRef<UpdateRequiredPopup> self(popup);
+    ok->OnClick.Subscribe([self] {
+        if (UpdateRequiredPopup* p = self.Get()) p->OnOkButtonClicked();
+    });
+    return popup;
+}
+
+void UpdateRequiredPopup::OnOkButtonClicked() {
+    const std::string url = GameConfig::Instance().StoreUrl();
+    if (auto& opener = Opener()) {
+        opener(url);
+        return;
+    }
+    Log.Warning("No URL opener on this platform; the store page is " + url);
+}
+
+}  // namespace cubeisles

@@ -1,0 +1,468 @@
+#include "game/session/GameController.h"
+
+#include <exception>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "ads/AdController.h"
+#include "ads/AdFormat.h"
+#include "ads/QorAd.h"
+#include "data/PlayerData.h"
+#include "data/QorPlayerData.h"
+#include "game/screens/CoinsOperationsHelper.h"
+#include "game/screens/UIController.h"
+#include "game/screens/VictoryPopupParams.h"
+#include "game/session/GameConfig.h"
+#include "game/session/LevelController.h"
+#include "game/session/SessionModules.h"
+#include "game/session/StageHelper.h"
+#include "game/world/IslandBehaviour.h"
+#include "game/world/IslandFactory.h"
+#include "game/world/IslandTransitionBehaviour.h"
+#include "game/world/KeyBehaviour.h"
+#include "game/world/KeyRule.h"
+#include "game/world/PlayerControllerBehaviour.h"
+#include "game/world/ProjectileBehaviour.h"
+#include "game/world/SceneController.h"
+#include "game/world/ShooterBehaviour.h"
+#include "game/world/StageFieldMaterialController.h"
+#include "navigation/Nav.h"
+#include "navigation/PanelManager.h"
+#include "navigation/PopupManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/PlatformLog.h"
+#include "platform/desktop/PointerInput.h"
+#include "runtime/CoroutineController.h"
+
+namespace cubeisles {
+namespace {
+
+WeakRef<GameController>& InstanceSlot() {
+    static WeakRef<GameController> instance;
+    return instance;
+}
+
+// Island templates are built once per design and kept for the process: every game start spawns copies.
+std::map<const IslandTemplateData*, WeakRef<IslandBehaviour>>& TemplateCache() {
+    static std::map<const IslandTemplateData*, WeakRef<IslandBehaviour>> cache = [] {
+        Engine::AddResetHook([] { TemplateCache().clear(); });
+        return std::map<const IslandTemplateData*, WeakRef<IslandBehaviour>>{};
+    }();
+    return cache;
+}
+
+IslandBehaviour* TemplateFor(const IslandTemplateRef& data) {
+    if (!data) return nullptr;
+    WeakRef<IslandBehaviour>& slot = TemplateCache()[data.get()];
+    if (!slot.Get()) slot = WeakRef<IslandBehaviour>(IslandFactory::BuildTemplate(*data));
+    return slot.Get();
+}
+
+std::vector<IslandBehaviour*> InitialIslands(const LevelController& level) {
+    std::vector<IslandBehaviour*> islands{TemplateFor(level.GetIslandForCurrentStage())};
+    if (IslandBehaviour* next = TemplateFor(level.GetIslandForNextStage())) islands.push_back(next);
+    return islands;
+}
+
+}  // namespace
+
+QorLog& GameController::Log() {
+    static QorLog log("GameController", DebugLevels::Debug);
+    return log;
+}
+
+GameController::GameController() = default;
+
+GameController::GameController(const GameController& other)
+    : GameBaseController(other),
+      _transitionBehaviour(other._transitionBehaviour),
+      _loadingGameOverlay(other._loadingGameOverlay),
+      _levelsCollection(other._levelsCollection),
+      _playerController(other._playerController),
+      _stageFieldMaterialController(other._stageFieldMaterialController),
+      _cubeTemplate(other._cubeTemplate) {}
+
+GameController::~GameController() {
+    *_alive = false;
+}
+
+GameController* GameController::Find() {
+    if (GameController* known = InstanceSlot().Get()) return known;
+    GameController* found = Engine::ActiveScene().FindObjectOfType<GameController>();
+    if (found) InstanceSlot() = WeakRef<GameController>(found);
+    return found;
+}
+
+GameController* GameController::Instance() {
+    GameController* found = Find();
+    if (!found)
+        PlatformLog::Write(LogKind::Error, std::string("An instance of ") + StaticTypeName() +
+                                               " is needed in the scene, but there is none.");
+    return found;
+}
+
+void GameController::OnInitializationCompleted(std::function<void()> callback) {
+    if (!callback) return;
+    if (_initializationComplete) {
+        callback();
+        return;
+    }
+    auto token = std::make_shared<EventToken>();
+    *token = InitializationComplete.Subscribe([token, callback = std::move(callback)] {
+        InitializationComplete.Unsubscribe(*token);
+        callback();
+    });
+}
+
+bool GameController::HasCustomizations() const {
+    ICustomizations* customizations = SessionModules::Customizations;
+    return customizations && customizations->HasCustomizationController() &&
+           customizations->HasRouletteController();
+}
+
+int GameController::GetPlayerCrystalAmount() {
+    return PlayerData::Instance().Crystals();
+}
+int GameController::GetCollectedLootBoxKeyAmount() {
+    return PlayerData::Instance().LootBoxKeys();
+}
+void GameController::SetLootBoxKey() {
+    PlayerData::Instance().SetLootBoxKeys(3);
+}
+
+// --- creation ------------------------------------------------------------------------------------
+
+void GameController::Awake() {
+    InstanceSlot() = WeakRef<GameController>(this);
+    _initializationComplete = false;
+    GameBaseController::Awake();
+    if (GameObject* overlay = _loadingGameOverlay.Get()) overlay->SetActive(true);
+    PointerInput::Instance().SetMultiTouchEnabled(false);
+    IslandFactory::CreateCubePool(IslandFactory::kCubePoolSize);
+    StartGame();
+    if (auto* field = _stageFieldMaterialController.Get())
+        field->SetStageFieldMaterialColor(PlayerData::Instance().Level());
+    std::weak_ptr<bool> alive = _alive;
+    DoAfterInitialized([this, alive] {
+        if (auto live = alive.lock(); live && *live) InitializeGame();
+    });
+    _launchedToken =
+        ProjectileBehaviour::Launched.Subscribe([this](ProjectileBehaviour* p) { OnLaunched(p); });
+    _detonatedToken =
+        ProjectileBehaviour::Detonated.Subscribe([this](ProjectileBehaviour* p) { OnDetonated(p); });
+    _missedToken = ProjectileBehaviour::Missed.Subscribe([this](ProjectileBehaviour* p) { OnMissed(p); });
+    _projectileSubscribed = true;
+    // The game's texts are written in English; the localization table arrives with its module.
+}
+
+void GameController::InitializeGame() {
+    GiveShooterToPlayer();
+    if (GameObject* overlay = _loadingGameOverlay.Get()) overlay->SetActive(false);
+    RaiseStageStarted();
+    if (AdController* ads = AdController::Instance()) ads->ToggleBannerVisibility(true);
+    const GameConfig& config = GameConfig::Instance();
+    if (ICustomizations* customizations = SessionModules::Customizations)
+        customizations->Create(config.CustomizationsEnabled, config.PrizeMachineEnabled);
+    if (config.LootboxesEnabled && SessionModules::LootBoxes) SessionModules::LootBoxes->Initialize();
+    KeyRule::SetPrizeMachineAvailability([] {
+        ICustomizations* customizations = SessionModules::Customizations;
+        return customizations && customizations->PrizeMachine() != nullptr;
+    });
+    _initializationComplete = true;
+    InitializationComplete.Raise();
+}
+
+void GameController::OnDestroy() {
+    if (SessionModules::LootBoxes) SessionModules::LootBoxes->Dispose();
+    if (_projectileSubscribed) {
+        ProjectileBehaviour::Launched.Unsubscribe(_launchedToken);
+        ProjectileBehaviour::Detonated.Unsubscribe(_detonatedToken);
+        ProjectileBehaviour::Missed.Unsubscribe(_missedToken);
+        _projectileSubscribed = false;
+    }
+    Unsubscribe();
+    if (_levelController) _levelController->Dispose();
+    KeyRule::SetPrizeMachineAvailability(nullptr);
+    if (InstanceSlot().Get() == this) InstanceSlot() = WeakRef<GameController>();
+    GameBaseController::OnDestroy();
+}
+
+void GameController::OnQualitySettingsApplied(int qualitySetting) {
+    GameBaseController::OnQualitySettingsApplied(qualitySetting);
+    // The quality settings controller sets its own resolution table once live tuning exists.
+}
+
+// --- the game's life cycle -----------------------------------------------------------------------
+
+void GameController::StartGame() {
+    _levelController = std::make_unique<LevelController>(
+        _levelsCollection, [] { return GameConfig::Instance().PerformanceTestEnabled; });
+    _sceneController = std::make_unique<SceneController>(InitialIslands(*_levelController));
+    DoAfterInitialized([weak = std::weak_ptr<bool>(_alive), this] {
+        if (auto live = weak.lock(); live && *live) DisableCurrentKeyUnlessLevelHasKey();
+    });
+    Subscribe();
+    PlayerData& record = PlayerData::Instance();
+    record.SetStageId(StageHelper::GetStageId(record.Level(), _levelController->Stage()));
+    KeyRule::OnGameStart();
+    OnInitializationCompleted([weak = std::weak_ptr<bool>(_alive), this] {
+        if (auto live = weak.lock(); live && *live) UIController::OpenHUDView([this] { SkipToNextLevel(); });
+    });
+    CoroutineController::DoAfterFixedUpdate([weak = std::weak_ptr<bool>(_alive), this] {
+        if (auto live = weak.lock(); live && *live) _gameInProgress = true;
+    });
+    _isLaunched = false;
+    if (record.ClearedStagesCount() == 1) record.SetCanContinue(true);
+}
+
+void GameController::Subscribe() {
+    _keyToken = KeyBehaviour::KeyCollected.Subscribe([this] { OnCollectedKey(); });
+    _stageClearedToken = _levelController->StageCleared.Subscribe(
+        [this](int level, int stage, bool levelUp) { OnStageCleared(level, stage, levelUp); });
+    _levelUpToken = _levelController->LevelUp.Subscribe(
+        [this](int cleared, int current) { OnLevelCleared(cleared, current); });
+    _levelSubscribed = true;
+}
+
+void GameController::Unsubscribe() {
+    if (!_levelSubscribed) return;
+    _levelSubscribed = false;
+    KeyBehaviour::KeyCollected.Unsubscribe(_keyToken);
+    if (_levelController) {
+        _levelController->StageCleared.Unsubscribe(_stageClearedToken);
+        _levelController->LevelUp.Unsubscribe(_levelUpToken);
+    }
+}
+
+void GameController::DisposeGame() {
+    Unsubscribe();
+    _gameInProgress = false;
+    if (CoroutineController::IsCoroutineRunning(_timeoutRoutineName))
+        CoroutineController::StopCoroutine(_timeoutRoutineName);
+    if (_sceneController) _sceneController->Dispose();
+    if (_levelController) _levelController->Dispose();
+    _sceneController.reset();
+    _levelController.reset();
+}
+
+void GameController::RestartGame() {
+    DisposeGame();
+    // The platform's memory collection request has nothing to do on a desktop build.
+    StartGame();
+    GiveShooterToPlayer();
+    // The restarted stage is playable at once. The islands it replaced are gone, so the camera cuts to
+    // the new one rather than blending, and no blend-complete would ever announce the stage.
+    if (_initializationComplete) RaiseStageStarted();
+}
+
+void GameController::RaiseStageStarted() {
+    PlayerData& record = PlayerData::Instance();
+    record.SetStageId(StageHelper::GetStageId(record.Level(), _levelController->Stage()));
+    _startedStageId = record.StageId();
+    StageStarted.Raise();
+}
+
+void GameController::RestartGameAtPlayerLevel() {
+    if (auto* field = _stageFieldMaterialController.Get())
+        field->SetStageFieldMaterialColor(PlayerData::Instance().Level());
+    if (PopupManager* popups = Nav::Popup()) popups->Close();
+    if (AdController* ads = AdController::Instance()) ads->StartAd(AdFormat::Interstitial, "RestartGame");
+    RestartGame();
+}
+
+void GameController::GiveShooterToPlayer() {
+    PlayerControllerBehaviour* player = _playerController.Get();
+    IslandBehaviour* island = _sceneController ? _sceneController->CurrentIsland() : nullptr;
+    if (player) player->SetShooter(island ? island->Shooter<ShooterBehaviour>() : nullptr);
+}
+
+void GameController::DisableCurrentKeyUnlessLevelHasKey() {
+    if (!_levelController || _levelController->LevelHasKey()) return;
+    if (IslandBehaviour* island = _sceneController ? _sceneController->CurrentIsland() : nullptr)
+        island->DisableKey();
+}
+
+std::string GameController::CurrentIslandName() const {
+    IslandBehaviour* island = _sceneController ? _sceneController->CurrentIsland() : nullptr;
+    return island && island->GetGameObject() ? island->GetGameObject()->Name() : std::string();
+}
+
+// --- projectile ----------------------------------------------------------------------------------
+
+void GameController::OnLaunched(ProjectileBehaviour* projectile) {
+    QorPlayerData::SetTotalPlayCount(QorPlayerData::TotalPlayCount() + 1);
+    WeakRef<ProjectileBehaviour> shot(projectile);
+    // A shot that neither detonates nor leaves play (stopped by an obstacle, lodged somewhere) would
+    // otherwise hold the stage forever: at the time-out it is reported as a miss and removed.
+    Routine timeout = CoroutineController::Wait(GameConfig::Instance().GPLaunchTimeout, [shot] {
+        if (ProjectileBehaviour* p = shot.Get()) p->DisposeProjectile();
+    });
+    CoroutineController::StartCoroutine(std::move(timeout), _timeoutRoutineName, true);
+    _isLaunched = true;
+    if (SessionModules::QualityTuner) SessionModules::QualityTuner->TakeSnapshot(4);
+}
+
+void GameController::OnDetonated(ProjectileBehaviour*) {
+    if (CoroutineController::IsCoroutineRunning(_timeoutRoutineName))
+        CoroutineController::StopCoroutine(_timeoutRoutineName);
+}
+
+void GameController::OnMissed(ProjectileBehaviour*) {
+    try {
+        Log().Debug("[DBG] Missed, gameover");
+        if (CoroutineController::IsCoroutineRunning(_timeoutRoutineName))
+            CoroutineController::StopCoroutine(_timeoutRoutineName);
+        PlayerData& record = PlayerData::Instance();
+        const int clearedStages = record.ClearedStagesCount();
+        const float progress = _levelController ? _levelController->GetLevelProgress() : 0.0f;
+        std::weak_ptr<bool> alive = _alive;
+        auto continueAction = [this, alive, clearedStages] {
+            if (auto live = alive.lock(); live && *live) ContinueAfterMiss(clearedStages);
+        };
+        if (GameConfig::Instance().ContinueForFreeEnabled) {
+            UIController::OpenGameOverViewWithoutAd(progress, continueAction);
+        } else {
+            UIController::OpenGameOverView(progress, continueAction, [this, alive] {
+                if (auto live = alive.lock(); live && *live) RestartGameAtPlayerLevel();
+            });
+            record.SetClearedStagesCount(0);
+        }
+        if (SessionModules::QualityTuner) SessionModules::QualityTuner->ApplyResult();
+        StageCompleted.Raise(CurrentIslandName(), record.Level(),
+                             _levelController ? _levelController->Stage() : clearedStages,
+                             ProgressStatus::Failed);
+    } catch (const std::exception& failure) {
+        Log().Debug(std::string("Game over could not be shown: ") + failure.what());
+    }
+}
+
+void GameController::ContinueAfterMiss(int clearedStages) {
+    PlayerData& record = PlayerData::Instance();
+    record.SetClearedStagesCount(clearedStages);
+    record.SetCanContinue(false);
+    if (PopupManager* popups = Nav::Popup()) popups->Close();
+    RestartGame();
+    GiveShooterToPlayer();
+}
+
+// --- level controller ----------------------------------------------------------------------------
+
+void GameController::OnStageCleared(int level, int stage, bool levelUp) {
+    if (PanelManager* panels = Nav::Panel()) panels->Close();
+    StageCompleted.Raise(CurrentIslandName(), level, stage, ProgressStatus::Succeeded);
+    PlayerData& record = PlayerData::Instance();
+    if (levelUp) {
+        record.SetClearedStagesCount(0);
+        return;
+    }
+    record.SetClearedStagesCount(record.ClearedStagesCount() + 1);
+    UIController::OpenHUDView([this] { SkipToNextLevel(); });
+    std::weak_ptr<bool> alive = _alive;
+    _sceneController->MoveToNextIsland([this, alive](IslandBehaviour* current, IslandBehaviour* next) {
+        IslandTransitionBehaviour* transition = _transitionBehaviour.Get();
+        if (!transition || !current || !next) return;
+        _isTransitioning = true;
+        transition->Transition(current->ExitPoint(), next->EntryPoint(), [this, alive] {
+            if (auto live = alive.lock(); live && *live) _isTransitioning = false;
+        });
+    });
+    DisableCurrentKeyUnlessLevelHasKey();
+    _isLaunched = false;
+}
+
+void GameController::OnLevelCleared(int clearedLevel, int currentLevel) {
+    if (SessionModules::QualityTuner) SessionModules::QualityTuner->ApplyResult();
+    Log().Debug("[DBG] Level Cleared: " + std::to_string(clearedLevel) +
+                ", Current: " + std::to_string(currentLevel));
+    std::weak_ptr<bool> alive = _alive;
+    SessionModules::TryTrackingConsent(false, false, [this, alive, clearedLevel] {
+        if (auto live = alive.lock(); !live || !*live) return;
+        if (AdController* ads = AdController::Instance()) ads->StartAd(AdFormat::Interstitial, "LevelUp");
+        const int earned = CoinsOperationsHelper::CalculateEarnedMoney(clearedLevel);
+        ICustomizations* customizations = SessionModules::Customizations;
+        if (IPrizeMachine* machine = customizations ? customizations->PrizeMachine() : nullptr;
+            machine && machine->IsPrizeReady())
+            UIController::OpenPrizeMachinePopup();
+        const GameConfig& config = GameConfig::Instance();
+        if (config.LootboxesEnabled && SessionModules::LootBoxes &&
+            SessionModules::LootBoxes->IsAvailable(clearedLevel))
+            UIController::OpenLootboxPopup(earned);
+        PlayerData& record = PlayerData::Instance();
+        record.SetCrystals(record.Crystals() + earned);
+        auto victory = std::make_shared<VictoryPopupParams>(
+            clearedLevel,
+            [this, alive] {
+                if (auto live = alive.lock(); live && *live) RestartGameAtPlayerLevel();
+            },
+            [earned] {
+                PlayerData& r = PlayerData::Instance();
+                r.SetCrystals(r.Crystals() + 2 * earned);
+            },
+            [] { return GetPlayerCrystalAmount(); }, earned, config.RewardAdCoinMultiplier,
+            static_cast<bool>(config.CustomizationsEnabled));
+        UIController::OpenVictoryView(victory);
+    });
+    LevelUp.Raise(clearedLevel, currentLevel);
+}
+
+void GameController::OnCameraSnappedToCurrentIsland() {
+    std::weak_ptr<bool> alive = _alive;
+    CoroutineController::DoAfterFixedUpdate([this, alive] {
+        if (auto live = alive.lock(); !live || !*live || !_sceneController) return;
+        const Vector3 offset = _sceneController->SnapSceneToOrigin();
+        if (IslandTransitionBehaviour* transition = _transitionBehaviour.Get()) {
+            GameObject* object = transition->GetGameObject();
+            object->SetPosition(object->Position() - offset);
+        }
+        GiveShooterToPlayer();
+        // A blend that settles after a restart (which announced its stage itself) starts nothing new.
+        const PlayerData& record = PlayerData::Instance();
+        if (StageHelper::GetStageId(record.Level(), _levelController->Stage()) != _startedStageId)
+            RaiseStageStarted();
+        if (_gameInProgress && _levelController->Stage() != 1)
+            _sceneController->SpawnIsland(TemplateFor(_levelController->GetIslandForNextStage()));
+    });
+}
+
+void GameController::OnCollectedKey() {
+    KeyRule::OnKeyCollected();
+}
+
+// --- skip ----------------------------------------------------------------------------------------
+
+void GameController::SkipToNextLevel() {
+    if (!_isTransitioning) {
+        Skip();
+        return;
+    }
+    std::weak_ptr<bool> alive = _alive;
+    CoroutineController::DoAfterCondition(
+        [this, alive] {
+            auto live = alive.lock();
+            return !live || !*live || !_isTransitioning;
+        },
+        [this, alive] {
+            if (auto live = alive.lock(); live && *live) Skip();
+        });
+}
+
+void GameController::Skip() {
+    if (!_levelController) return;
+    PlayerData& record = PlayerData::Instance();
+    const int level = record.Level();
+    const int stage = _levelController->Stage();
+    StageCompleted.Raise(CurrentIslandName(), level, stage, ProgressStatus::Skipped);
+    for (int i = 1; i <= _levelController->MaxStages() - stage; ++i) {
+        record.SetStageId(StageHelper::GetStageId(level, stage + i));
+        StageStarted.Raise();
+        StageCompleted.Raise("[SKIPPED]", level, stage + i, ProgressStatus::Skipped);
+    }
+    LevelUp.Raise(level, level + 1);
+    record.SetLevel(level + 1);
+    record.SetClearedStagesCount(1);
+    RestartGameAtPlayerLevel();
+}
+
+}  // namespace cubeisles
