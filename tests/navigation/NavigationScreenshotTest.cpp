@@ -70,7 +70,8 @@ TEST_P(NavigationScreenshot, ShowsThePopupCardOverTheDimmedPanelAndWorld) {
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string cmd = "ASAN_OPTIONS='" + std::string(asan ? asan : "") +
                             ":detect_leaks=0' '" CUBEISLES_BINARY "' " + GetParam().Arguments +
-                            " --size 540x960 --screenshot '" + png + "' >'" + log + "' 2>&1";
+                            " --size 540x960 --data-dir '" + base + "_data' --screenshot '" + png + "' >'" + log +
+                            "' 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream in(log);
     const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
