@@ -39,12 +39,16 @@ Vector3 ShooterBehaviour::GetPosition(float angle, float shortestDistance) const
     return GetGameObject()->Position() + direction * reach + Vector3::Up() * GetElevation(shortestDistance);
 }
 
-Path ShooterBehaviour::AdjustAim(float aim) {
+Path ShooterBehaviour::AimedPath(float aim) const {
     const float targetAngle = AimToAngle(aim, targetAngleThreshold);
     const float controlAngle = AimToAngle(std::clamp(aim, -0.5f, 0.5f), controlAngleThreshold);
     const Vector3 control = GetPosition(controlAngle, controlPointShortestDistance);
     const Vector3 target = GetPosition(targetAngle, targetShortestDistance);
-    path = Path(GetGameObject()->Position(), control, target);
+    return Path(GetGameObject()->Position(), control, target);
+}
+
+Path ShooterBehaviour::AdjustAim(float aim) {
+    path = AimedPath(aim);
     return path;
 }
 

@@ -29,6 +29,8 @@ public:
     bool CanShoot() const;
     /// Aims (-1..1, positive to the left of the screen's drag) and returns the new path.
     Path AdjustAim(float aim);
+    /// The path an aim gives, without aiming (the launcher keeps its last aimed path).
+    Path AimedPath(float aim) const;
     /// Fires the loaded projectile along `path` and unloads it.
     void Shoot();
 
