@@ -32,7 +32,18 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             c.WorldOnly = true;
         else if (a == "--autoplay")
             c.Autoplay = true;
-        else if (a == "--debug-log")
+        else if (a.rfind("--autoplay=", 0) == 0) {
+            // --autoplay=miss-rate:R with R in 0..1
+            c.Autoplay = true;
+            const std::string option = a.substr(11);
+            const std::string key = "miss-rate:";
+            if (option.rfind(key, 0) != 0 || !ParseNumber(option.substr(key.size()), c.MissRate) ||
+                !(c.MissRate >= 0 && c.MissRate <= 1))
+                c.Error = "--autoplay takes miss-rate:R with R from 0 to 1, got " + option;
+        } else if (a == "--frames-until-level") {
+            if (value(v) && (!ParseNumber(v, c.UntilLevel) || c.UntilLevel < 1))
+                c.Error = "--frames-until-level needs a level, got " + v;
+        } else if (a == "--debug-log")
             c.DebugLog = true;
         else if (a == "--help" || a == "-h")
             c.ShowHelp = true;
@@ -78,9 +89,11 @@ const char* CommandLine::HelpText() {
     return "usage: cubeisles [options]\n"
            "  --headless          no window; simulated clock (1/60 s per frame)\n"
            "  --frames N          run N frames, then quit (headless default 600)\n"
-           "  --demo              the engine demonstration scene\n"
+           "  --demo              the engine demonstration scene instead of the game\n"
            "  --world-only        the demonstration without its screens (UI and navigation)\n"
            "  --autoplay          a built-in player aims and fires\n"
+           "  --autoplay=miss-rate:R  the same, missing a share R (0..1) of its shots on purpose\n"
+           "  --frames-until-level L  headless: stop as soon as level L is reached (within --frames)\n"
            "  --events FILE       write every game event as one JSON object per line\n"
            "  --data-dir DIR      where the player's saved data lives\n"
            "  --settings FILE     settings file (default content/settings.json)\n"

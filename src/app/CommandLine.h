@@ -14,6 +14,8 @@ struct CommandLine {
     bool Demo = false;           ///< the engine demonstration scene instead of the game
     bool WorldOnly = false;      ///< the demonstration without its screens (UI and navigation)
     bool Autoplay = false;       ///< a built-in player aims and fires
+    float MissRate = 0;          ///< share of the built-in player's shots that miss on purpose
+    int UntilLevel = 0;          ///< headless: quit once the player's level reaches this (0: never)
     bool DebugLog = false;       ///< turns the framework's debug logging on
     std::string EventsFile;      ///< game events as JSON lines
     std::string DataDir;         ///< where the preference store lives

@@ -1,19 +1,24 @@
 // Entry point: reads the command line, builds the scene and runs the frame loop headless or in a window.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/AdsDemo.h"
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/DesktopRun.h"
+#include "app/GameScene.h"
 #include "app/NavLoadingOverlay.h"
 #include "app/NavigationDemo.h"
 #include "app/UiDemo.h"
+#include "data/PlayerData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameClock.h"
 #include "platform/desktop/PointerInput.h"
 #include "platform/io/DataDirectory.h"
+#include "platform/io/HttpClient.h"
 #include "platform/io/Settings.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/render/Screen.h"
@@ -21,6 +26,22 @@
 #include "runtime/QorLog.h"
 
 using namespace cubeisles;
+
+namespace {
+
+GameSceneOptions GameOptions(const CommandLine& cl) {
+    GameSceneOptions options;
+    options.ContentDir =
+        std::filesystem::path(cl.ContentDir.empty() ? CUBEISLES_CONTENT_DIR : cl.ContentDir.c_str());
+    options.Autoplay = cl.Autoplay;
+    options.MissRate = cl.MissRate;
+    options.EventsFile = cl.EventsFile;
+    options.Seed = cl.Seed;
+    options.AdNetwork = AdsDemoNetworkSettings(cl);
+    return options;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CommandLine cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -38,12 +59,17 @@ int main(int argc, char** argv) {
         PhysicsLayers::LoadFile(std::filesystem::path(cl.ContentDir) / "physics" / "layers.json");
     QorLog::IsDebugModeOn = cl.DebugLog;
     Screen::ReportSize(cl.Width, cl.Height, false);
-    // Until the game scene exists, every run shows the demonstration.
-    auto buildScene = [autoplay = cl.Autoplay, worldOnly = cl.WorldOnly] {
+    // The game, unless the engine demonstration was asked for.
+    auto buildScene = [&cl, autoplay = cl.Autoplay, worldOnly = cl.WorldOnly] {
+        if (!cl.Demo) {
+            BuildGameScene(GameOptions(cl));
+            return;
+        }
         DemoScene::Build(autoplay);
         if (worldOnly) return;
         AddUiDemo();
         AddNavigationDemo();
+        AddAdsDemo(cl);
     };
     // Presses go to the topmost UI target first; what the UI does not take reaches the world.
     PointerInput::Instance().SetRouter(&UiInput::Route);
@@ -55,7 +81,19 @@ int main(int argc, char** argv) {
     FrameLoop& loop = Engine::Loop();
     SimulatedClock clock;
     buildScene();
-    for (int i = 0; i < cl.Frames && !loop.QuitRequested(); ++i) loop.RunFrame(clock.NextDelta());
+    constexpr int kFramesAfterLastLevel = 90;
+    int framesLeft = -1;
+    for (int i = 0; i < cl.Frames && !loop.QuitRequested(); ++i) {
+        // On the simulated clock a request must not finish "sooner" on a faster machine: the network
+        // settles before every frame, so the same run hands back the same answers on the same frames.
+        HttpClient::Instance().WaitForTransfers(60.0);
+        loop.RunFrame(clock.NextDelta());
+        // Reaching the level ends the run a little later, once the victory has been paid and shown.
+        if (cl.UntilLevel > 0 && !cl.Demo && PlayerData::Instance().Level() >= cl.UntilLevel &&
+            framesLeft < 0)
+            framesLeft = kFramesAfterLastLevel;
+        if (framesLeft >= 0 && framesLeft-- == 0) break;
+    }
     loop.SendApplicationQuit();
     Engine::Reset();
     return 0;

@@ -1,0 +1,277 @@
+#include "app/AutoplayPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "ads/CountdownRewardedVideoButtonElement.h"
+#include "ads/CustomRewardedVideoButton.h"
+#include "ads/QorAd.h"
+#include "app/GameEventLog.h"
+#include "game/screens/GameOverPopup.h"
+#include "game/screens/VictoryPopup.h"
+#include "game/session/GameController.h"
+#include "game/session/SeededRandom.h"
+#include "game/world/AimSurvey.h"
+#include "game/world/IslandBehaviour.h"
+#include "game/world/PlayerControllerBehaviour.h"
+#include "game/world/ProjectileBehaviour.h"
+#include "game/world/SceneController.h"
+#include "game/world/ShooterBehaviour.h"
+#include "navigation/ContentBase.h"
+#include "navigation/Nav.h"
+#include "navigation/PopupManager.h"
+#include "platform/core/Time.h"
+#include "platform/desktop/PointerInput.h"
+#include "platform/render/CameraBrain.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectNode.h"
+
+namespace cubeisles {
+namespace {
+
+constexpr int kDragFrames = 14;  // press, the first drag, then a steady sideways pull, release
+// Around an aim that failed, this much either side is not tried again on that design.
+constexpr float kFailedAimWindow = 0.06f;
+constexpr float kPopupRetrySeconds = 8.0f;
+
+IslandBehaviour* CurrentIsland() {
+    GameController* game = GameController::Find();
+    SceneController* scene = game ? game->GetSceneController() : nullptr;
+    return scene ? scene->CurrentIsland() : nullptr;
+}
+
+}  // namespace
+
+AutoplayPlayer::AutoplayPlayer() = default;
+AutoplayPlayer::AutoplayPlayer(const AutoplayPlayer& other)
+    : Component(other),
+      MissRate(other.MissRate),
+      Seed(other.Seed),
+      SettleSeconds(other.SettleSeconds),
+      PopupSeconds(other.PopupSeconds) {}
+AutoplayPlayer::~AutoplayPlayer() {
+    Unsubscribe();
+}
+
+void AutoplayPlayer::Awake() {
+    _random = std::make_unique<SeededRandom>(Seed);
+    _launched =
+        ProjectileBehaviour::Launched.Subscribe([this](ProjectileBehaviour*) { _phase = Phase::InFlight; });
+    _detonated =
+        ProjectileBehaviour::Detonated.Subscribe([this](ProjectileBehaviour*) { _phase = Phase::Waiting; });
+    _missed = ProjectileBehaviour::Missed.Subscribe([this](ProjectileBehaviour*) {
+        if (!_aimedToMiss && !_islandId.empty()) _failedAims[_islandId].push_back(_aim);
+        _phase = Phase::Waiting;
+    });
+    _adStarted = QorAd::AdStarted.Subscribe([this](AdFormat format, const std::string&) {
+        if (format != AdFormat::Banner) ++_adsOnScreen;
+    });
+    _adFinished = QorAd::AdFinished.Subscribe([this](AdFormat format, const std::string&, AdUserResult) {
+        if (format != AdFormat::Banner && _adsOnScreen > 0) --_adsOnScreen;
+    });
+    _subscribed = true;
+}
+
+void AutoplayPlayer::OnDestroy() {
+    Unsubscribe();
+}
+
+void AutoplayPlayer::Unsubscribe() {
+    if (!_subscribed) return;
+    _subscribed = false;
+    ProjectileBehaviour::Launched.Unsubscribe(_launched);
+    ProjectileBehaviour::Detonated.Unsubscribe(_detonated);
+    ProjectileBehaviour::Missed.Unsubscribe(_missed);
+    QorAd::AdStarted.Unsubscribe(_adStarted);
+    QorAd::AdFinished.Unsubscribe(_adFinished);
+}
+
+bool AutoplayPlayer::StageIsPlayable() const {
+    GameController* game = GameController::Find();
+    if (!game || !GameController::IsInitializationComplete() || game->IsLaunched() || game->IsTransitioning())
+        return false;
+    if (_adsOnScreen > 0) return false;
+    if (PopupManager* popups = Nav::Popup(); popups && popups->ActiveView.Get()) return false;
+    if (CameraBrain* brain = CameraBrain::Main(); brain && brain->IsBlending()) return false;
+    IslandBehaviour* island = CurrentIsland();
+    auto* shooter = island ? island->Shooter<ShooterBehaviour>() : nullptr;
+    return shooter && shooter->CanShoot();
+}
+
+void AutoplayPlayer::Update() {
+    if (HandlePopup()) return;
+    switch (_phase) {
+        case Phase::Waiting:
+            if (StageIsPlayable()) {
+                _phase = Phase::Settling;
+                _timer = SettleSeconds;
+            }
+            break;
+        case Phase::Settling:
+            if (!StageIsPlayable()) {
+                _phase = Phase::Waiting;
+                break;
+            }
+            _timer -= Time::DeltaTime();
+            if (_timer <= 0) BeginShot();
+            break;
+        case Phase::Dragging:
+            Drag();
+            break;
+        case Phase::InFlight:
+            break;
+    }
+}
+
+void AutoplayPlayer::BeginShot() {
+    IslandBehaviour* island = CurrentIsland();
+    GameController* game = GameController::Find();
+    PlayerControllerBehaviour* player = game ? game->_playerController.Get() : nullptr;
+    if (!island || !player) {
+        _phase = Phase::Waiting;
+        return;
+    }
+    AimSurvey survey;
+    if (!survey.Survey(*island)) {
+        _phase = Phase::Waiting;
+        return;
+    }
+    _islandId = island->Id();
+    // One draw per shot, whatever the rate, so that the sequence of draws does not depend on it.
+    const bool wantMiss = static_cast<float>(_random->NextUInt() % 10000u) < MissRate * 10000.0f;
+    std::optional<float> aim;
+    _aimedToMiss = false;
+    if (wantMiss) {
+        aim = survey.MissAim();
+        _aimedToMiss = aim.has_value();
+    }
+    if (!aim) {
+        const std::vector<float>& failed = _failedAims[_islandId];
+        aim = survey.BestAim(failed, kFailedAimWindow);
+        // Every hitting aim failed once: start over from the best.
+        if (!aim) {
+            _failedAims[_islandId].clear();
+            aim = survey.BestAim();
+        }
+    }
+    _aim = aim.value_or(0.0f);
+    JsonValue fields = JsonValue::MakeObject();
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(_aim));
+    fields.Set("aim", std::string(text));
+    fields.Set("intent", _aimedToMiss ? "miss" : "hit");
+    GameEventLog::Record("AutoplayAim", std::move(fields));
+
+    // The drag starts in the lower middle of the screen, clear of the HUD, and pulls sideways: the aim is
+    // the pull in viewport widths times the controller's sensitivity, to the left for a positive aim.
+    const float width = static_cast<float>(Screen::Width());
+    const float height = static_cast<float>(Screen::Height());
+    _from = {width * 0.5f, height * 0.3f};
+    const float pull = _aim / std::max(0.01f, player->sensitivity) * width;
+    _to = {_from.x + 0.5f - pull, _from.y};
+    _dragFrame = 0;
+    _phase = Phase::Dragging;
+}
+
+void AutoplayPlayer::Drag() {
+    PointerInput& pointer = PointerInput::Instance();
+    const int frame = _dragFrame++;
+    if (frame == 0) {
+        pointer.Press(_from);
+        return;
+    }
+    // The first drag fixes where the pull is measured from.
+    const Vector2 start{_from.x + 0.5f, _from.y};
+    if (frame < kDragFrames) {
+        const float t = static_cast<float>(frame - 1) / static_cast<float>(kDragFrames - 2);
+        pointer.Move({start.x + (_to.x - start.x) * t, start.y});
+        return;
+    }
+    pointer.Release(_to);
+    // Launched moves on to the flight; a release that did not fire leaves the stage to be tried again.
+    if (_phase == Phase::Dragging) _phase = Phase::Waiting;
+}
+
+namespace {
+
+/// The screen point to tap for a control: the middle of its node, when the control is on screen.
+std::optional<Vector2> TapPoint(const Component* control) {
+    GameObject* object = control ? control->GetGameObject() : nullptr;
+    if (!object || !object->ActiveInHierarchy()) return std::nullopt;
+    const RectNode* node = object->GetComponent<RectNode>();
+    if (!node) return std::nullopt;
+    return node->ScreenPoint();
+}
+
+Button* FirstButtonUnder(GameObject* container) {
+    if (!container || !container->ActiveInHierarchy()) return nullptr;
+    if (auto* button = container->GetComponentInChildren<Button>()) return button;
+    return nullptr;
+}
+
+}  // namespace
+
+bool AutoplayPlayer::HandlePopup() {
+    // Nobody presses anything while an ad covers the screen.
+    if (_adsOnScreen > 0) return true;
+    PopupManager* popups = Nav::Popup();
+    ContentBase* view = popups ? popups->ActiveView.Get() : nullptr;
+    if (!view) {
+        _popup.clear();
+        return false;
+    }
+    if (_tapRelease) {
+        PointerInput::Instance().Release(*_tapRelease);
+        _tapRelease.reset();
+        return true;
+    }
+    std::string type;
+    const Component* control = nullptr;
+    std::string choice;
+    if (auto* victory = dynamic_cast<VictoryPopup*>(view)) {
+        type = "VictoryPopup";
+        control = victory->_continueButton.Get();
+        if (!TapPoint(control)) control = victory->_noAdsContinueButton.Get();
+        choice = "continue";
+    } else if (auto* gameOver = dynamic_cast<GameOverPopup*>(view)) {
+        type = "GameOverPopup";
+        if (TapPoint(gameOver->_countdownContinueButton.Get())) {
+            control = gameOver->_countdownContinueButton.Get();
+            choice = "continue";
+        } else if (TapPoint(gameOver->_continueWithoutAdButton.Get())) {
+            control = gameOver->_continueWithoutAdButton.Get();
+            choice = "free-continue";
+        } else {
+            control = FirstButtonUnder(gameOver->_retryContainer.Get());
+            choice = "retry";
+        }
+    } else {
+        return true;  // some other popup: wait for it to go
+    }
+    if (type != _popup) {
+        _popup = type;
+        _popupTimer = PopupSeconds;
+        _tapped = false;
+    }
+    _popupTimer -= Time::DeltaTime();
+    if (_popupTimer > 0) return true;
+    // A popup still open long after its button was pressed (the press found nothing to do, an ad
+    // failed) gets pressed again.
+    _tapped = false;
+    const std::optional<Vector2> point = TapPoint(control);
+    if (!point) return true;
+    JsonValue fields = JsonValue::MakeObject();
+    fields.Set("popup", type);
+    fields.Set("choice", choice);
+    GameEventLog::Record("AutoplayChoice", std::move(fields));
+    PointerInput::Instance().Press(*point);
+    _tapRelease = *point;
+    _tapped = true;
+    _popupTimer = kPopupRetrySeconds;
+    return true;
+}
+
+}  // namespace cubeisles

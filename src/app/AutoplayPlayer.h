@@ -1,0 +1,67 @@
+#pragma once
+// `--autoplay`: a built-in player that plays the game the way a person does, through the pointer. When a
+// stage is playable it surveys the island's shots, drags sideways to the chosen aim and releases; on the
+// victory and game-over popups it presses their buttons. Asked for a miss rate, it aims a share of its
+// shots where nothing can be hit (drawn from its own seeded generator, so a run repeats exactly), so
+// that game over, continue and restart are played too. A shot meant to hit that did not detonate is
+// remembered per island design, and the next try there aims elsewhere.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+
+namespace cubeisles {
+
+class SeededRandom;
+
+class AutoplayPlayer : public Component {
+    CUBEISLES_COMPONENT(AutoplayPlayer)
+public:
+    float MissRate = 0;          ///< share of shots aimed to miss
+    std::uint64_t Seed = 1;      ///< seed of the miss draws
+    float SettleSeconds = 0.6f;  ///< game seconds between a stage becoming playable and the press
+    float PopupSeconds = 1.2f;   ///< game seconds a popup is looked at before its button is pressed
+
+    AutoplayPlayer();
+    AutoplayPlayer(const AutoplayPlayer& other);
+    ~AutoplayPlayer() override;
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    enum class Phase { Waiting, Settling, Dragging, InFlight };
+    bool StageIsPlayable() const;
+    void BeginShot();
+    void Drag();
+    bool HandlePopup();
+    void Unsubscribe();
+
+    Phase _phase = Phase::Waiting;
+    float _timer = 0;
+    int _dragFrame = 0;
+    Vector2 _from, _to;
+    float _aim = 0;
+    bool _aimedToMiss = false;
+    std::string _islandId;
+    std::map<std::string, std::vector<float>> _failedAims;
+    std::string _popup;
+    float _popupTimer = 0;
+    bool _tapped = false;                ///< the open popup's button has been pressed
+    std::optional<Vector2> _tapRelease;  ///< a press to let go of on the next frame
+    std::unique_ptr<SeededRandom> _random;
+    int _adsOnScreen = 0;  ///< interstitials and videos started and not yet finished
+    EventToken _launched{}, _detonated{}, _missed{}, _adStarted{}, _adFinished{};
+    bool _subscribed = false;
+};
+
+}  // namespace cubeisles

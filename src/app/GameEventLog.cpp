@@ -1,0 +1,189 @@
+#include "app/GameEventLog.h"
+
+#include <cinttypes>
+
+#include "data/PlayerData.h"
+#include "game/session/GameController.h"
+#include "game/session/LevelController.h"
+#include "game/world/IslandBehaviour.h"
+#include "game/world/IslandTemplateFile.h"
+#include "game/world/KeyBehaviour.h"
+#include "game/world/ProjectileBehaviour.h"
+#include "game/world/SceneController.h"
+#include "navigation/Nav.h"
+#include "navigation/PopupManager.h"
+#include "platform/core/Time.h"
+#include "platform/io/Json.h"
+
+namespace cubeisles {
+namespace {
+
+WeakRef<GameEventLog>& CurrentSlot() {
+    static WeakRef<GameEventLog> current;
+    return current;
+}
+
+JsonValue StageFields() {
+    JsonValue fields = JsonValue::MakeObject();
+    const PlayerData& record = PlayerData::Instance();
+    fields.Set("level", record.Level());
+    GameController* game = GameController::Find();
+    LevelController* level = game ? game->GetLevelController() : nullptr;
+    // The level controller's stage: the stored one may already have been reset (after a miss).
+    fields.Set("stage", level ? level->Stage() : record.ClearedStagesCount());
+    if (level) {
+        fields.Set("stages", level->MaxStages());
+        fields.Set("generated", level->RandomLevel().has_value());
+    }
+    if (IslandBehaviour* island =
+            game && game->GetSceneController() ? game->GetSceneController()->CurrentIsland() : nullptr) {
+        fields.Set("island", std::string(IslandTypeName(island->GetIslandType())));
+        // Whether the design carries a key at all (it may be switched off for this level).
+        fields.Set("keyIsland", island->Key() != nullptr);
+    }
+    return fields;
+}
+
+}  // namespace
+
+GameEventLog::~GameEventLog() {
+    Close();
+}
+
+GameEventLog* GameEventLog::Current() {
+    return CurrentSlot().Get();
+}
+
+void GameEventLog::Record(const std::string& event, JsonValue fields) {
+    if (GameEventLog* log = Current()) log->Write(event, std::move(fields));
+}
+
+void GameEventLog::Awake() {
+    CurrentSlot() = WeakRef<GameEventLog>(this);
+    if (!File.empty()) {
+        _out = std::fopen(File.c_str(), "w");
+        if (!_out) std::fprintf(stderr, "cubeisles: the event log %s cannot be written\n", File.c_str());
+    }
+    _lastCrystals = PlayerData::Instance().Crystals();
+    Subscribe();
+}
+
+void GameEventLog::Write(const std::string& event, JsonValue fields) {
+    if (!_out) return;
+    // Fixed decimals: the same run writes the same bytes on every machine.
+    char head[96];
+    std::snprintf(head, sizeof head, "{\"frame\":%" PRIu64 ",\"time\":%.3f,\"event\":", Time::FrameCount(),
+                  Time::GameTime());
+    std::string line = head;
+    line += Json::Write(JsonValue(event));
+    if (fields.IsObject()) {
+        const std::string rest = Json::Write(fields);
+        if (rest.size() > 2) {
+            line += ',';
+            line.append(rest, 1, std::string::npos);
+        } else {
+            line += '}';
+        }
+    } else {
+        line += '}';
+    }
+    line += '\n';
+    std::fputs(line.c_str(), _out);
+}
+
+void GameEventLog::Subscribe() {
+    _subscribed = true;
+    _stageStarted = GameController::StageStarted.Subscribe([this] {
+        JsonValue fields = StageFields();
+        fields.Set("stageId", PlayerData::Instance().StageId());
+        Write("StageStarted", std::move(fields));
+    });
+    _stageCompleted = GameController::StageCompleted.Subscribe(
+        [this](const std::string& name, int level, int stage, ProgressStatus status) {
+            JsonValue fields = JsonValue::MakeObject();
+            fields.Set("name", name);
+            fields.Set("level", level);
+            fields.Set("stage", stage);
+            fields.Set("status", ProgressStatusName(status));
+            Write("StageCompleted", std::move(fields));
+        });
+    _levelUp = GameController::LevelUp.Subscribe([this](int cleared, int current) {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("cleared", cleared);
+        fields.Set("current", current);
+        Write("LevelUp", std::move(fields));
+    });
+    _launched = ProjectileBehaviour::Launched.Subscribe(
+        [this](ProjectileBehaviour*) { Write("Launched", StageFields()); });
+    _detonated = ProjectileBehaviour::Detonated.Subscribe(
+        [this](ProjectileBehaviour*) { Write("Detonated", StageFields()); });
+    _missed = ProjectileBehaviour::Missed.Subscribe(
+        [this](ProjectileBehaviour*) { Write("Missed", StageFields()); });
+    _key = KeyBehaviour::KeyCollected.Subscribe([this] { Write("KeyCollected", StageFields()); });
+}
+
+void GameEventLog::SubscribeToPopups() {
+    PopupManager* popups = Nav::Popup();
+    if (!popups) return;
+    _popupsHooked = true;
+    _popupOpened = popups->Opened.Subscribe([this](const std::string& type) {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("popup", type);
+        Write("PopupOpened", std::move(fields));
+    });
+    _popupClosed = popups->Closed.Subscribe([this](const std::string& type) {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("popup", type);
+        Write("PopupClosed", std::move(fields));
+    });
+}
+
+void GameEventLog::Update() {
+    // The navigation managers are made with the screens, which may come after the log.
+    if (!_popupsHooked) SubscribeToPopups();
+    const int crystals = PlayerData::Instance().Crystals();
+    if (crystals == _lastCrystals) return;
+    JsonValue fields = JsonValue::MakeObject();
+    fields.Set("amount", crystals - _lastCrystals);
+    fields.Set("balance", crystals);
+    _lastCrystals = crystals;
+    Write("CrystalsCredited", std::move(fields));
+}
+
+void GameEventLog::Unsubscribe() {
+    if (_subscribed) {
+        _subscribed = false;
+        GameController::StageStarted.Unsubscribe(_stageStarted);
+        GameController::StageCompleted.Unsubscribe(_stageCompleted);
+        GameController::LevelUp.Unsubscribe(_levelUp);
+        ProjectileBehaviour::Launched.Unsubscribe(_launched);
+        ProjectileBehaviour::Detonated.Unsubscribe(_detonated);
+        ProjectileBehaviour::Missed.Unsubscribe(_missed);
+        KeyBehaviour::KeyCollected.Unsubscribe(_key);
+    }
+    if (_popupsHooked) {
+        _popupsHooked = false;
+        if (PopupManager* popups = Nav::Popup()) {
+            popups->Opened.Unsubscribe(_popupOpened);
+            popups->Closed.Unsubscribe(_popupClosed);
+        }
+    }
+}
+
+void GameEventLog::Close() {
+    if (!_out) return;
+    std::fclose(_out);
+    _out = nullptr;
+}
+
+void GameEventLog::OnApplicationQuit() {
+    if (_out) std::fflush(_out);
+}
+
+void GameEventLog::OnDestroy() {
+    Unsubscribe();
+    Close();
+    if (CurrentSlot().Get() == this) CurrentSlot() = WeakRef<GameEventLog>();
+}
+
+}  // namespace cubeisles

@@ -1,0 +1,51 @@
+#pragma once
+// `--events FILE`: every game event as one JSON object per line, with the frame number and the game time,
+// so that a run can be checked (and compared byte for byte with another) after it has ended. The log
+// listens to the game's static events; crystals are followed by their balance, so any credit shows.
+
+#include <cstdio>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/io/JsonValue.h"
+
+namespace cubeisles {
+
+class GameEventLog : public Component {
+    CUBEISLES_COMPONENT(GameEventLog)
+public:
+    GameEventLog() = default;
+    GameEventLog(const GameEventLog& other) : Component(other), File(other.File) {}
+    ~GameEventLog() override;
+
+    std::string File;  ///< where the lines go; set before the component wakes
+
+    /// The live log, or none.
+    static GameEventLog* Current();
+    /// Writes one event line with `fields` (an object) merged after "frame", "time" and "event".
+    void Write(const std::string& event, JsonValue fields = JsonValue::MakeObject());
+    /// Writes through the live log, if any.
+    static void Record(const std::string& event, JsonValue fields = JsonValue::MakeObject());
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
+
+private:
+    void Subscribe();
+    void Unsubscribe();
+    void SubscribeToPopups();
+    void Close();
+
+    std::FILE* _out = nullptr;
+    int _lastCrystals = 0;
+    bool _subscribed = false;
+    bool _popupsHooked = false;
+    EventToken _stageStarted{}, _stageCompleted{}, _levelUp{}, _launched{}, _detonated{}, _missed{}, _key{};
+    EventToken _popupOpened{}, _popupClosed{};
+};
+
+}  // namespace cubeisles

@@ -1,0 +1,170 @@
+#include "app/GameScene.h"
+
+#include <memory>
+#include <vector>
+
+#include "ads/AdController.h"
+#include "ads/QorAd.h"
+#include "app/AutoplayPlayer.h"
+#include "app/GameEventLog.h"
+#include "app/NavLoadingOverlay.h"
+#include "game/screens/GameScreens.h"
+#include "game/screens/LoadingGameOverlay.h"
+#include "game/session/GameController.h"
+#include "game/session/LevelsCollection.h"
+#include "game/world/CameraBlendWatcher.h"
+#include "game/world/IslandFactory.h"
+#include "game/world/IslandTemplateFile.h"
+#include "game/world/IslandTransitionBehaviour.h"
+#include "game/world/PlayerControllerBehaviour.h"
+#include "game/world/ShooterBehaviour.h"
+#include "game/world/ShooterParts.h"
+#include "game/world/ShootingPathVisualizer.h"
+#include "game/world/SpawnParticleBehaviour.h"
+#include "game/world/StageFieldMaterialController.h"
+#include "gamemaster/QorGm.h"
+#include "navigation/QorNavigation.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/CameraBrain.h"
+#include "platform/render/CubeRenderer.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/render/Renderer.h"
+#include "platform/sdk/AdMediation.h"
+#include "platform/ui/RectNode.h"
+#include "runtime/QorLog.h"
+
+namespace cubeisles {
+namespace {
+
+const QorLog& SceneLog() {
+    static const QorLog log("GameScene", DebugLevels::Info);
+    return log;
+}
+
+// The stage field's tint per level, in order: consecutive levels feel different.
+const unsigned kFieldColours[] = {0xB8EBD0, 0xBFDDFB, 0xD9CCF7, 0xFFD9C2, 0xC2F0E4, 0xF7F0B5, 0xF9CFE0};
+
+LevelsCollection LoadContent(const std::filesystem::path& content) {
+    std::vector<IslandTemplateRef> templates;
+    for (IslandTemplateData& data : LoadIslandTemplates(content / "islands"))
+        templates.push_back(std::make_shared<const IslandTemplateData>(std::move(data)));
+    if (templates.empty())
+        SceneLog().Error("No island templates were found under " + (content / "islands").string());
+    if (auto levels = LevelsCollection::Load(content / "levels" / "levels.json", templates)) return *levels;
+    // Without a catalogue every level is generated from the pool, so the game still plays.
+    SceneLog().Error("The level catalogue cannot be read; every level is generated from the island pool.");
+    return LevelsCollection({}, templates);
+}
+
+IslandTransitionBehaviour* BuildTransition() {
+    Renderer& renderer = Renderer::Instance();
+    GameObject* firework = GameObject::CreateTemplate("Firework");
+    auto* burst = firework->AddComponent<ParticleBurst>();
+    burst->Count = 28;
+    burst->Lifetime = 0.8f;
+    burst->MinSpeed = 3;
+    burst->MaxSpeed = 8;
+    burst->UpwardBias = 0.8f;
+    burst->Colors = {Color::Hex(0xFF5B6E), Color::Hex(0xFFD93D), Color::Hex(0x4CD787),
+                     Color::Hex(0x3FA7FF), Color::Hex(0xB47CFF), Color::Hex(0xFFFFFF)};
+    burst->FlashSize = 0.8f;
+    firework->AddComponent<SpawnParticleBehaviour>();
+
+    GameObject* root = GameObject::Create("IslandTransition");
+    GameObject* band = GameObject::Create("ScaleRoot", root);
+    Material bandMaterial;
+    bandMaterial.Albedo = Color::Hex(0xFFF4DC);
+    bandMaterial.EdgeWidth = 0;
+    bandMaterial.Emission = 0.35f;
+    GameObject* strip = GameObject::Create("Band", band);
+    // The strip spans local Z 0..1, so the root's Z scale is the band's length from its start.
+    strip->SetLocalPosition({0, 0, 0.5f});
+    strip->AddComponent<CubeRenderer>(renderer.CreateMaterial(bandMaterial))->SetSize({1, 1, 1});
+    GameObject* left = GameObject::Create("SpawnLeft", root);
+    left->SetLocalPosition({-2.5f, 0.5f, 0});
+    GameObject* right = GameObject::Create("SpawnRight", root);
+    right->SetLocalPosition({2.5f, 0.5f, 0});
+    GameObject* particles = GameObject::Create("TransitionParticles");
+
+    auto* transition = root->AddComponent<IslandTransitionBehaviour>();
+    transition->_scaleRoot = band;
+    transition->_particleSpawnLeft = left;
+    transition->_particleSpawnRight = right;
+    transition->_particles = particles;
+    transition->_fireworkParticle = firework;
+    transition->_defaultScale = {1.6f, 0.35f, 1};
+    root->SetActive(false);
+    return transition;
+}
+
+}  // namespace
+
+void BuildGameScene(const GameSceneOptions& options) {
+    ShooterParts::Install();
+    // The client shows its slow-start loading overlay through the screens' overlay manager.
+    static NavLoadingOverlay loadingOverlay;
+    QorGm::SetLoadingOverlay(&loadingOverlay);
+    QorNavigation::Create();
+    GameScreens::AddDefinitions();
+    LoadingGameOverlay* loadingCover = LoadingGameOverlay::Create();
+
+    GameObject* mainCamera = GameObject::Create("MainCamera");
+    mainCamera->AddComponent<CameraBrain>();
+    mainCamera->AddComponent<CameraConfigurationBehaviour>();
+    auto* blendWatcher = mainCamera->AddComponent<CameraBlendWatcher>();
+
+    IslandTransitionBehaviour* transition = BuildTransition();
+
+    GameObject* input = GameObject::Create("PlayerInput");
+    GameObject* markers = GameObject::Create("AimMarkers", input);
+    auto* visualizer = markers->AddComponent<ShootingPathVisualizer>();
+    visualizer->sampleDistance = 1.6f;
+    auto* player = input->AddComponent<PlayerControllerBehaviour>();
+    player->visualizer = visualizer;
+    player->sensitivity = 2.5f;
+
+    GameObject* field = GameObject::Create("StageField");
+    auto* fieldColours = field->AddComponent<StageFieldMaterialController>();
+    fieldColours->_stageFieldMaterial = IslandFactory::StageFieldMaterial();
+    for (unsigned rgb : kFieldColours) fieldColours->_colors.push_back(Color::Hex(rgb));
+
+    GameObject* session = GameObject::Create("GameController");
+    session->SetActive(false);
+    auto* game = session->AddComponent<GameController>();
+    game->_transitionBehaviour = transition;
+    if (loadingCover) game->_loadingGameOverlay = loadingCover->GetGameObject();
+    game->_levelsCollection = LoadContent(options.ContentDir);
+    game->_playerController = player;
+    game->_stageFieldMaterialController = fieldColours;
+    WeakRef<GameController> weakGame(game);
+    blendWatcher->onCameraBlendCompleteEvent.Subscribe([weakGame](VirtualCamera*, VirtualCamera*) {
+        if (GameController* controller = weakGame.Get()) controller->OnCameraSnappedToCurrentIsland();
+    });
+    session->SetActive(true);
+
+    // After the session controller, which brings the player record up.
+    if (!options.EventsFile.empty()) {
+        GameObject* logObject = GameObject::Create("EventLog");
+        logObject->SetActive(false);
+        logObject->AddComponent<GameEventLog>()->File = options.EventsFile;
+        logObject->SetActive(true);
+    }
+
+    // The ad manager comes after the session controller, which has brought the player record up.
+    AdMediation::SetDesktopSettings(options.AdNetwork);
+    GameObject* ads = GameObject::Create("Ads");
+    ads->AddComponent<QorAd>();
+    ads->AddComponent<AdController>();
+
+    if (options.Autoplay) {
+        GameObject* autoplay = GameObject::Create("Autoplay");
+        autoplay->SetActive(false);
+        auto* robot = autoplay->AddComponent<AutoplayPlayer>();
+        robot->MissRate = options.MissRate;
+        robot->Seed = options.Seed.value_or(1);
+        autoplay->SetActive(true);
+    }
+}
+
+}  // namespace cubeisles

@@ -1,0 +1,28 @@
+#pragma once
+// The game scene, as the program builds it: the persistent session controller, the main camera, the
+// transition object, the player's input, the screens with their canvas, the ad stack, and, on request,
+// the built-in player and the event log. Content (islands, level catalogue) is read from the content
+// folder.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/sdk/DesktopAdNetworkSettings.h"
+
+namespace cubeisles {
+
+struct GameSceneOptions {
+    std::filesystem::path ContentDir;  ///< the content folder (islands/, levels/)
+    bool Autoplay = false;             ///< the built-in player plays
+    float MissRate = 0;                ///< share of the built-in player's shots that miss on purpose
+    std::string EventsFile;            ///< where the event log goes; empty: no log
+    std::optional<std::uint64_t> Seed;
+    DesktopAdNetworkSettings AdNetwork;  ///< how the desktop ad network behaves in this run
+};
+
+/// Builds the scene into the active engine scene.
+void BuildGameScene(const GameSceneOptions& options);
+
+}  // namespace cubeisles
