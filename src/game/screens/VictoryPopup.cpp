@@ -72,11 +72,12 @@ VictoryPopup* VictoryPopup::Build(RectNode* layer) {
     W::NodeOf(earned)->SetPosition({0, 90});
     earned->QorNumber().Formatter = [](double value) { return "+" + QorNumber::DefaultFormat(value); };
     popup->_earnedAmountElement = earned;
-    UiText* caption =
-        Ui::CreateText("Caption", cardNode, "CRYSTALS EARNED", UiStyle::BodySize, Color::Hex(0x8A90A6));
+    // The caption belongs to the counter, so that it goes with it when the counters are hidden.
+    UiText* caption = Ui::CreateText("Caption", W::NodeOf(earned), "CRYSTALS EARNED", UiStyle::BodySize,
+                                     Color::Hex(0x8A90A6));
     caption->SetLetterSpacing(3);
     caption->SetFitToText(true, true);
-    W::NodeOf(caption)->SetPosition({0, -30});
+    W::NodeOf(caption)->SetPosition({0, -120});
 
     // With customizations: the multiplier video and a plain continue under it.
     RectNode* ads = Ui::CreateNode("AdsContainer", cardNode);
