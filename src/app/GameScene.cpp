@@ -10,6 +10,7 @@
 #include "app/NavLoadingOverlay.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/LoadingGameOverlay.h"
+#include "game/session/GameConfig.h"
 #include "game/session/GameController.h"
 #include "game/session/LevelsCollection.h"
 #include "game/world/CameraBlendWatcher.h"
@@ -22,7 +23,9 @@
 #include "game/world/ShootingPathVisualizer.h"
 #include "game/world/SpawnParticleBehaviour.h"
 #include "game/world/StageFieldMaterialController.h"
+#include "gamemaster/QorGameConfig.h"
 #include "gamemaster/QorGm.h"
+#include "navigation/ContentManagerBase.h"
 #include "navigation/QorNavigation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -105,6 +108,9 @@ void BuildGameScene(const GameSceneOptions& options) {
     // The client shows its slow-start loading overlay through the screens' overlay manager.
     static NavLoadingOverlay loadingOverlay;
     QorGm::SetLoadingOverlay(&loadingOverlay);
+    // The screens' variation is the configuration's; the navigation layer cannot see the configuration.
+    ContentManagerBase::SetUiVariationSource([] { return QorGameConfig::Current().UiVariation(); });
+    GameConfig::Instance();
     QorNavigation::Create();
     GameScreens::AddDefinitions();
     LoadingGameOverlay* loadingCover = LoadingGameOverlay::Create();
