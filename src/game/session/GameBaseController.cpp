@@ -118,6 +118,8 @@ void GameBaseController::Awake() {
         if (GameBaseController* controller = self.Get()) controller->_firstFrame = false;
         PlatformLog::Write(LogKind::Error, "First frame finished!");
     });
+    _initialWidth = Screen::Width();
+    _initialHeight = Screen::Height();
     Screen::SetTargetFrameRate(60);
     QorGameConfig::InstallCertificateCheck();
     if (GameObject* owner = GetGameObject(); owner && !owner->Parent()) owner->DontDestroyOnLoad();
@@ -171,11 +173,9 @@ void GameBaseController::OnQualitySettingsApplied(int qualitySetting) {
     Log.Debug(
         "QualitySetting: " + std::to_string(qualitySetting) + "Multiplier: " + InvariantGeneral(multiplier),
         "ApplyQualitySettings");
-    // The tuner's initial size is the screen's size before any tuning; rounded half to even.
-    static const int initialWidth = Screen::Width();
-    static const int initialHeight = Screen::Height();
-    const int width = static_cast<int>(std::nearbyint(multiplier * static_cast<float>(initialWidth)));
-    const int height = static_cast<int>(std::nearbyint(multiplier * static_cast<float>(initialHeight)));
+    // Scaled from the size the screen had at start-up, before any tuning; rounded half to even.
+    const int width = static_cast<int>(std::nearbyint(multiplier * static_cast<float>(_initialWidth)));
+    const int height = static_cast<int>(std::nearbyint(multiplier * static_cast<float>(_initialHeight)));
     Screen::SetResolution(width, height, true);
     Log.Debug("Resolution is set. W: " + std::to_string(width) + ", H: " + std::to_string(height));
 }

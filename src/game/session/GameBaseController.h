@@ -66,6 +66,7 @@ private:
     void OnInitializedContinuation();
 
     bool _firstFrame = true;
+    int _initialWidth = 0, _initialHeight = 0;  ///< the screen at start-up, which quality scales from
     static inline bool _isInitialized = false;
 };
 
