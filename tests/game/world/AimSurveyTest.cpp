@@ -28,28 +28,9 @@ constexpr float kMaxFlightSeconds = 6.0f;
 // The session gives up on a launched projectile after this much game time without an event.
 constexpr float kLaunchTimeOut = 3.0f;
 
-class AimSurveyTest : public WorldTest {
+class AimSurveyTest : public ShotTest {
 protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        // A blast that throws cubes into a design's key collects it, which counts it in the player's data.
-        PreferenceStore::CloseCurrent();
-        TempStats::Initialize(PlayerData::TmpStats());
-        PlayerStats::Initialize(PlayerData::Stats());
-        PlayerData::Instance().Load();
-        ShooterParts::Install();
-        IslandFactory::CreateCubePool(IslandFactory::kCubePoolSize);
-        _tokens[0] =
-            ProjectileBehaviour::Detonated.Subscribe([this](ProjectileBehaviour*) { ++Detonations; });
-        _tokens[1] = ProjectileBehaviour::Missed.Subscribe([this](ProjectileBehaviour*) { ++Misses; });
-    }
-    void TearDown() override {
-        ProjectileBehaviour::Detonated.Unsubscribe(_tokens[0]);
-        ProjectileBehaviour::Missed.Unsubscribe(_tokens[1]);
-        Scene.reset();
-        WorldTest::TearDown();
-        PreferenceStore::CloseCurrent();
-    }
+    void BeforeWorldTearDown() override { Scene.reset(); }
 
     /// Puts shipped design `type` in the scene as the current island, its cubes not yet built.
     IslandBehaviour* Load(int type) {
@@ -83,10 +64,6 @@ protected:
     }
 
     std::optional<SceneController> Scene;
-    int Detonations = 0, Misses = 0;
-
-private:
-    EventToken _tokens[2];
 };
 
 class AimSurveyDesignTest : public AimSurveyTest, public ::testing::WithParamInterface<int> {};

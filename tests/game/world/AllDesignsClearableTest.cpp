@@ -59,33 +59,7 @@ static_assert(std::size(kShots) == static_cast<std::size_t>(IslandTypesCount));
 
 constexpr float kMaxFlightSeconds = 6.0f;
 
-class AllDesignsClearableTest : public WorldTest, public ::testing::WithParamInterface<int> {
-protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        // A blast that throws cubes into a design's key collects it, which counts it in the player's data.
-        PreferenceStore::CloseCurrent();
-        TempStats::Initialize(PlayerData::TmpStats());
-        PlayerStats::Initialize(PlayerData::Stats());
-        PlayerData::Instance().Load();
-        ShooterParts::Install();
-        IslandFactory::CreateCubePool(IslandFactory::kCubePoolSize);
-        _tokens[0] =
-            ProjectileBehaviour::Detonated.Subscribe([this](ProjectileBehaviour*) { ++Detonations; });
-        _tokens[1] = ProjectileBehaviour::Missed.Subscribe([this](ProjectileBehaviour*) { ++Misses; });
-    }
-    void TearDown() override {
-        ProjectileBehaviour::Detonated.Unsubscribe(_tokens[0]);
-        ProjectileBehaviour::Missed.Unsubscribe(_tokens[1]);
-        WorldTest::TearDown();
-        PreferenceStore::CloseCurrent();
-    }
-
-    int Detonations = 0, Misses = 0;
-
-private:
-    EventToken _tokens[2];
-};
+class AllDesignsClearableTest : public ShotTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(AllDesignsClearableTest, OneShotFromItsLauncherDetonatesTheIsland) {
     // One file per run: reading every design costs seconds under the sanitizers, and each design runs

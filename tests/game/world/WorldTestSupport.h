@@ -4,13 +4,19 @@
 
 #include <string>
 
+#include "data/PlayerData.h"
+#include "data/PlayerStats.h"
+#include "data/TempStats.h"
 #include "game/world/CubeBehaviour.h"
 #include "game/world/IslandBehaviour.h"
 #include "game/world/IslandFactory.h"
 #include "game/world/IslandTemplateFile.h"
+#include "game/world/ProjectileBehaviour.h"
+#include "game/world/ShooterParts.h"
 #include "game/world/VolumeBehaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/io/PreferenceStore.h"
 #include "runtime/CoroutineWorker.h"
 #include "runtime/QorLog.h"
 #include "runtime/QorObjectPoolManager.h"
@@ -62,6 +68,38 @@ protected:
     }
     static int Pooled() { return QorObjectPoolManager::CountPooled(IslandFactory::CubeTemplate()); }
     static int Spawned() { return QorObjectPoolManager::CountSpawned(IslandFactory::CubeTemplate()); }
+};
+
+/// Shots at shipped designs on the real physics: the player record (a blast that throws cubes into a
+/// design's key collects it), the real launcher parts, the cube pool, and counts of detonations and misses.
+class ShotTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        PreferenceStore::CloseCurrent();
+        TempStats::Initialize(PlayerData::TmpStats());
+        PlayerStats::Initialize(PlayerData::Stats());
+        PlayerData::Instance().Load();
+        ShooterParts::Install();
+        IslandFactory::CreateCubePool(IslandFactory::kCubePoolSize);
+        _tokens[0] =
+            ProjectileBehaviour::Detonated.Subscribe([this](ProjectileBehaviour*) { ++Detonations; });
+        _tokens[1] = ProjectileBehaviour::Missed.Subscribe([this](ProjectileBehaviour*) { ++Misses; });
+    }
+    void TearDown() override {
+        ProjectileBehaviour::Detonated.Unsubscribe(_tokens[0]);
+        ProjectileBehaviour::Missed.Unsubscribe(_tokens[1]);
+        BeforeWorldTearDown();
+        WorldTest::TearDown();
+        PreferenceStore::CloseCurrent();
+    }
+    /// What a fixture must let go of before the engine is reset.
+    virtual void BeforeWorldTearDown() {}
+
+    int Detonations = 0, Misses = 0;
+
+private:
+    EventToken _tokens[2];
 };
 
 }  // namespace cubeisles::test
