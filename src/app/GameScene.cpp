@@ -5,7 +5,9 @@
 
 #include "ads/AdController.h"
 #include "ads/QorAd.h"
+#include "app/AdsDemo.h"
 #include "app/AutoplayPlayer.h"
+#include "app/CommandLine.h"
 #include "app/GameEventLog.h"
 #include "app/NavLoadingOverlay.h"
 #include "game/screens/GameScreens.h"
@@ -102,6 +104,18 @@ IslandTransitionBehaviour* BuildTransition() {
 }
 
 }  // namespace
+
+GameSceneOptions GameSceneOptions::FromCommandLine(const CommandLine& cl) {
+    GameSceneOptions options;
+    options.ContentDir =
+        std::filesystem::path(cl.ContentDir.empty() ? CUBEISLES_CONTENT_DIR : cl.ContentDir.c_str());
+    options.Autoplay = cl.Autoplay;
+    options.MissRate = cl.MissRate;
+    options.EventsFile = cl.EventsFile;
+    options.Seed = cl.Seed;
+    options.AdNetwork = AdsDemoNetworkSettings(cl);
+    return options;
+}
 
 void BuildGameScene(const GameSceneOptions& options) {
     ShooterParts::Install();

@@ -13,6 +13,8 @@
 
 namespace cubeisles {
 
+struct CommandLine;
+
 struct GameSceneOptions {
     std::filesystem::path ContentDir;  ///< the content folder (islands/, levels/)
     bool Autoplay = false;             ///< the built-in player plays
@@ -20,6 +22,10 @@ struct GameSceneOptions {
     std::string EventsFile;            ///< where the event log goes; empty: no log
     std::optional<std::uint64_t> Seed;
     DesktopAdNetworkSettings AdNetwork;  ///< how the desktop ad network behaves in this run
+
+    /// The options the program's command line asks for (content folder, built-in player, event log,
+    /// seed, and the ad network the settings file and the run call for).
+    static GameSceneOptions FromCommandLine(const CommandLine& commandLine);
 };
 
 /// Builds the scene into the active engine scene.

@@ -12,6 +12,7 @@
 #include "app/GameScene.h"
 #include "app/NavLoadingOverlay.h"
 #include "app/NavigationDemo.h"
+#include "app/SimulatedCalendar.h"
 #include "app/UiDemo.h"
 #include "data/PlayerData.h"
 #include "platform/core/Engine.h"
@@ -26,22 +27,6 @@
 #include "runtime/QorLog.h"
 
 using namespace cubeisles;
-
-namespace {
-
-GameSceneOptions GameOptions(const CommandLine& cl) {
-    GameSceneOptions options;
-    options.ContentDir =
-        std::filesystem::path(cl.ContentDir.empty() ? CUBEISLES_CONTENT_DIR : cl.ContentDir.c_str());
-    options.Autoplay = cl.Autoplay;
-    options.MissRate = cl.MissRate;
-    options.EventsFile = cl.EventsFile;
-    options.Seed = cl.Seed;
-    options.AdNetwork = AdsDemoNetworkSettings(cl);
-    return options;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     CommandLine cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -59,10 +44,11 @@ int main(int argc, char** argv) {
         PhysicsLayers::LoadFile(std::filesystem::path(cl.ContentDir) / "physics" / "layers.json");
     QorLog::IsDebugModeOn = cl.DebugLog;
     Screen::ReportSize(cl.Width, cl.Height, false);
+    if (cl.Headless) StartSimulatedCalendar();
     // The game, unless the engine demonstration was asked for.
     auto buildScene = [&cl, autoplay = cl.Autoplay, worldOnly = cl.WorldOnly] {
         if (!cl.Demo) {
-            BuildGameScene(GameOptions(cl));
+            BuildGameScene(GameSceneOptions::FromCommandLine(cl));
             return;
         }
         DemoScene::Build(autoplay);

@@ -117,7 +117,19 @@ std::optional<DateTime> DateTime::FromCivil(int year, int month, int day, int ho
     return DateTime(ticks, kind);
 }
 
+namespace {
+std::function<DateTime()>& UtcSource() {
+    static std::function<DateTime()> source;
+    return source;
+}
+}  // namespace
+
+void DateTime::SetUtcSource(std::function<DateTime()> source) {
+    UtcSource() = std::move(source);
+}
+
 DateTime DateTime::UtcNow() {
+    if (const auto& source = UtcSource()) return source();
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     const auto hundredNs =
         std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(since);

@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,8 +50,11 @@ public:
                                              DateTimeKind kind = DateTimeKind::Unspecified);
     static constexpr DateTime MinValue() { return DateTime(MinTicks); }
     static constexpr DateTime MaxValue() { return DateTime(MaxTicks); }
-    /// The current instant in UTC.
+    /// The current instant in UTC: the system clock, or the source installed by SetUtcSource.
     static DateTime UtcNow();
+    /// Where UtcNow comes from (none: the system clock). A simulation installs its own calendar, so that
+    /// what depends on the date repeats with the simulated time.
+    static void SetUtcSource(std::function<DateTime()> source);
     /// The current instant in local time.
     static DateTime Now();
 

@@ -1,0 +1,193 @@
+// The whole game played by its built-in player: the scene the program builds headless (session, screens,
+// ads, the autoplay player missing one shot in ten), on the simulated clock of 1/60 s a frame, until the
+// player's level has gone up by the number of levels asked for (100 unless given). It prints how fast the
+// game runs against the wall clock, what one frame costs against an empty engine loop timed in the same
+// run, and how much the resident memory grew over what the program held before the scene was built.
+//
+//   bench_GameAutoplay [LEVELS]
+//
+// A plain program rather than a Google Benchmark: one long run is the measurement, and repeating it inside
+// one process would play the same levels on a warm heap.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "app/CommandLine.h"
+#include "app/GameScene.h"
+#include "app/SimulatedCalendar.h"
+#include "data/PlayerData.h"
+#include "game/world/ProjectileBehaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/core/FrameClock.h"
+#include "platform/desktop/PointerInput.h"
+#include "platform/io/DataDirectory.h"
+#include "platform/io/HttpClient.h"
+#include "platform/io/PreferenceStore.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UiInput.h"
+#include "support/AllocationCounter.h"
+
+using namespace cubeisles;
+
+namespace {
+
+constexpr int kDefaultLevels = 100;
+// One shot in ten aimed to miss, so that game over, continue and restart are played too.
+constexpr const char* kAutoplayOption = "--autoplay=miss-rate:0.1";
+constexpr const char* kSeedOption = "1";
+// A level takes about 1,500 frames on average over the first hundred; one of repeated game overs several
+// times that. Far beyond this the player is stuck, and the run stops rather than spin.
+constexpr int kFrameCapPerLevel = 6000;
+constexpr int kEmptyLoopFrames = 60000;
+// After this many frames the scene's buffers and pools have grown to their working size; allocations
+// are counted from here on.
+constexpr int kWarmFrames = 3000;
+
+double WallSeconds() {
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point start = Clock::now();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+/// Peak resident set so far, in MiB.
+double PeakResidentMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux reports KiB
+}
+
+/// One frame as the program's headless loop runs it: the network settles, then the frame.
+void RunFrame(SimulatedClock& clock) {
+    HttpClient::Instance().WaitForTransfers(60.0);
+    Engine::Loop().RunFrame(clock.NextDelta());
+}
+
+struct Shots {
+    int Launched = 0, Detonated = 0, Missed = 0;
+};
+
+int ParseLevels(int argc, char** argv) {
+    if (argc < 2) return kDefaultLevels;
+    char* end = nullptr;
+    const long levels = std::strtol(argv[1], &end, 10);
+    if (argc > 2 || *end != '\0' || levels < 1 || levels > 100000) {
+        std::fprintf(stderr, "usage: %s [LEVELS]   (levels to play, default %d)\n", argv[0], kDefaultLevels);
+        return -1;
+    }
+    return static_cast<int>(levels);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int levels = ParseLevels(argc, argv);
+    if (levels < 0) return 2;
+
+    // A fresh data directory: the run starts from a new player and never touches a real one.
+    std::error_code error;
+    const std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("cubeisles-bench-autoplay-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir, error);
+    std::filesystem::create_directories(dataDir, error);
+    DataDirectory::SetOverride(dataDir);
+    Screen::ReportSize(540, 960, false);
+    StartSimulatedCalendar();
+    PointerInput::Instance().SetRouter(&UiInput::Route);
+    PointerInput::Instance().Cancelled.Subscribe(&UiInput::CancelAll);
+
+    // The yardstick: the same loop with nothing in the scene.
+    SimulatedClock clock;
+    const double emptyStart = WallSeconds();
+    for (int i = 0; i < kEmptyLoopFrames; ++i) RunFrame(clock);
+    const double emptySeconds = WallSeconds() - emptyStart;
+    Engine::Reset();
+    const double baselineMiB = PeakResidentMiB();
+
+    Shots shots;
+    const EventToken launched =
+        ProjectileBehaviour::Launched.Subscribe([&shots](ProjectileBehaviour*) { ++shots.Launched; });
+    const EventToken detonated =
+        ProjectileBehaviour::Detonated.Subscribe([&shots](ProjectileBehaviour*) { ++shots.Detonated; });
+    const EventToken missed =
+        ProjectileBehaviour::Missed.Subscribe([&shots](ProjectileBehaviour*) { ++shots.Missed; });
+
+    FrameLoop& loop = Engine::Loop();
+    const double buildStart = WallSeconds();
+    // The options the program takes from `cubeisles --headless --autoplay=miss-rate:0.1 --seed 1`: among
+    // them the ad network's simulated viewer, without which a rewarded video on the game-over popup
+    // waits for a close button nobody presses.
+    const CommandLine cl = CommandLine::Parse({"--headless", kAutoplayOption, "--seed", kSeedOption});
+    const GameSceneOptions options = GameSceneOptions::FromCommandLine(cl);
+    BuildGameScene(options);
+    const double buildSeconds = WallSeconds() - buildStart;
+
+    // The player record is read on the first frames; the target counts from the level it starts at.
+    const std::int64_t frameCap = static_cast<std::int64_t>(levels) * kFrameCapPerLevel;
+    std::int64_t frames = 0;
+    const double playStart = WallSeconds();
+    RunFrame(clock);
+    ++frames;
+    const int firstLevel = PlayerData::Instance().Level();
+    const int targetLevel = firstLevel + levels;
+    std::uint64_t allocationsAtWarm = 0;
+    std::int64_t warmFrame = -1;
+    while (frames < frameCap && !loop.QuitRequested() && PlayerData::Instance().Level() < targetLevel) {
+        if (frames == kWarmFrames) {
+            warmFrame = frames;
+            allocationsAtWarm = bench::AllocationCount();
+        }
+        RunFrame(clock);
+        ++frames;
+    }
+    const double playSeconds = WallSeconds() - playStart;
+    const std::uint64_t allocations = warmFrame >= 0 ? bench::AllocationCount() - allocationsAtWarm : 0;
+    const int lastLevel = PlayerData::Instance().Level();
+    const double peakMiB = PeakResidentMiB();
+
+    ProjectileBehaviour::Launched.Unsubscribe(launched);
+    ProjectileBehaviour::Detonated.Unsubscribe(detonated);
+    ProjectileBehaviour::Missed.Unsubscribe(missed);
+    loop.SendApplicationQuit();
+    Engine::Reset();
+    PreferenceStore::CloseCurrent();
+    std::filesystem::remove_all(dataDir, error);
+
+    const double gameSeconds = static_cast<double>(frames) / 60.0;
+    const double framesPerSecond = static_cast<double>(frames) / playSeconds;
+    const double gameFrameMicros = 1e6 * playSeconds / static_cast<double>(frames);
+    const double emptyFrameMicros = 1e6 * emptySeconds / kEmptyLoopFrames;
+    const bool reached = lastLevel >= targetLevel;
+
+    std::printf("GameAutoplay: the game headless, built-in player (miss rate %.2f, seed %llu)\n",
+                static_cast<double>(cl.MissRate), static_cast<unsigned long long>(cl.Seed.value_or(0)));
+    std::printf("  %-34s %14d  (level %d to %d%s)\n", "levels played", lastLevel - firstLevel, firstLevel,
+                lastLevel, reached ? "" : ", frame cap hit before the target");
+    std::printf("  %-34s %14lld\n", "frames", static_cast<long long>(frames));
+    std::printf("  %-34s %14.1f\n", "simulated game seconds", gameSeconds);
+    std::printf("  %-34s %14.2f\n", "wall seconds (play)", playSeconds);
+    std::printf("  %-34s %14.2f\n", "wall seconds (scene build)", buildSeconds);
+    std::printf("  %-34s %14.1f\n", "simulated seconds per real second", gameSeconds / playSeconds);
+    std::printf("  %-34s %14.0f\n", "frames per wall second", framesPerSecond);
+    std::printf("  %-34s %14.1f\n", "wall us per game frame", gameFrameMicros);
+    std::printf("  %-34s %14.2f  (%d frames)\n", "wall us per empty-loop frame", emptyFrameMicros,
+                kEmptyLoopFrames);
+    std::printf("  %-34s %14.0f\n", "game frame / empty frame", gameFrameMicros / emptyFrameMicros);
+    std::printf("  %-34s %14d\n", "shots launched", shots.Launched);
+    std::printf("  %-34s %14d\n", "detonations", shots.Detonated);
+    std::printf("  %-34s %14d\n", "misses", shots.Missed);
+    if (warmFrame >= 0)
+        std::printf("  %-34s %14.2f  (after frame %d)\n", "heap allocations per frame",
+                    static_cast<double>(allocations) / static_cast<double>(frames - warmFrame), kWarmFrames);
+    std::printf("  %-34s %14.1f\n", "peak RSS before the scene, MiB", baselineMiB);
+    std::printf("  %-34s %14.1f\n", "peak RSS at the end, MiB", peakMiB);
+    std::printf("  %-34s %14.1f\n", "peak RSS growth over baseline, MiB", peakMiB - baselineMiB);
+    return reached ? 0 : 1;
+}
