@@ -9,6 +9,7 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/FramePacer.h"
 #include "platform/desktop/KeyboardInput.h"
+#include "platform/io/HttpClient.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
@@ -70,6 +71,8 @@ int RunDesktop(const CommandLine& cl, const std::function<void()>& buildScene, b
         window.PumpEvents();
         if (loop.QuitRequested()) break;
         shootThisFrame = !cl.ScreenshotFile.empty() && frame == cl.Frames - 1;
+        // On the simulated clock the network settles before every frame, as in a headless run.
+        if (hidden) HttpClient::Instance().WaitForTransfers(60.0);
         loop.RunFrame(hidden ? simulated.NextDelta() : wall.NextDelta());
         if (!hidden) {
             if (Screen::VSyncCount() != vsyncCount) {
