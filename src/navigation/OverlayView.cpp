@@ -56,6 +56,23 @@ void OverlayView::Close() {
     });
 }
 
+void OverlayView::CloseReportingAtOnce() {
+    ++_openSerial;
+    const bool animated = Animated();
+    OnClosed();
+    if (!animated) {
+        Tweens::KillTweensOf(GetGameObject());
+        ContentBase::Close();
+        return;
+    }
+    WeakRef<OverlayView> self(this);
+    const unsigned serial = _openSerial;
+    ContentAnimations::ShrinkOut(GetGameObject(), [self, serial] {
+        OverlayView* view = self.Get();
+        if (view && view->_openSerial == serial) view->ContentBase::Close();
+    });
+}
+
 void OverlayView::CloseButtonClicked() {
     Button* button = CloseButton.Get();
     if (!button || !button->GetGameObject()->ActiveSelf()) return;

@@ -46,6 +46,9 @@ protected:
     void OnDestroy() override;
     /// Whether the kept record asks for animation.
     bool Animated() const { return OverlayParams && OverlayParams->AnimationEnabled; }
+    /// A close that reports at once (OnClosed) and then hides, shrinking out when animated; an opening
+    /// that comes during the shrink keeps the view.
+    void CloseReportingAtOnce();
 
     std::vector<WeakRef<GameObject>> _closeButtonElements;
     /// Bumped by every close, so that an opening that finishes after it does nothing.

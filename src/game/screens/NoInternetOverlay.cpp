@@ -102,20 +102,7 @@ void NoInternetOverlay::StopListening() {
 
 void NoInternetOverlay::Close() {
     StopListening();
-    ++_openSerial;
-    const bool animated = Animated();
-    OnClosed();
-    if (!animated) {
-        Tweens::KillTweensOf(GetGameObject());
-        ContentBase::Close();
-        return;
-    }
-    WeakRef<NoInternetOverlay> self(this);
-    const unsigned serial = _openSerial;
-    ContentAnimations::ShrinkOut(GetGameObject(), [self, serial] {
-        NoInternetOverlay* o = self.Get();
-        if (o && o->_openSerial == serial) o->ContentBase::Close();
-    });
+    CloseReportingAtOnce();
 }
 
 void NoInternetOverlay::OnDestroy() {

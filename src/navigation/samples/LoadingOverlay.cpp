@@ -78,21 +78,7 @@ void LoadingOverlay::OpenOverlay(const std::shared_ptr<cubeisles::OverlayParams>
 
 void LoadingOverlay::Close() {
     SetCloseButtonVisibility(false);
-    ++_openSerial;
-    const bool animated = Animated();
-    OnClosed();
-    if (!animated) {
-        Tweens::KillTweensOf(GetGameObject());
-        ContentBase::Close();
-        return;
-    }
-    WeakRef<LoadingOverlay> self(this);
-    const unsigned serial = _openSerial;
-    ContentAnimations::ShrinkOut(GetGameObject(), [self, serial] {
-        // Opened again while it shrank: it stays.
-        LoadingOverlay* view = self.Get();
-        if (view && view->_openSerial == serial) view->ContentBase::Close();
-    });
+    CloseReportingAtOnce();
 }
 
 void LoadingOverlay::Update() {
