@@ -9,6 +9,7 @@
 #include "ads/IAdOverlays.h"
 #include "ads/QorAd.h"
 #include "ads/RewardedVideoButtonBehaviour.h"
+#include "app/AdNetworkOptions.h"
 #include "app/CommandLine.h"
 #include "data/PlayerData.h"
 #include "data/PlayerStats.h"
@@ -165,19 +166,9 @@ int AdsDemo::Rewards() const {
     return c ? c->Rewards : 0;
 }
 
-DesktopAdNetworkSettings AdsDemoNetworkSettings(const CommandLine& cl) {
-    DesktopAdNetworkSettings s = DesktopAdNetworkSettings::FromSettings(Settings::Current());
-    if (cl.Seed) s.Seed = *cl.Seed;
-    if (cl.Headless || cl.Autoplay) {
-        s.SimulatedViewer = true;
-        s.SimulatedViewerWatchesToEnd = true;
-    }
-    return s;
-}
-
 AdsDemo AddAdsDemo(const CommandLine& cl) {
     // Before anything asks for the network, so that it is made with these settings.
-    AdMediation::SetDesktopSettings(AdsDemoNetworkSettings(cl));
+    AdMediation::SetDesktopSettings(AdNetworkSettingsFor(cl));
     StartPlayerRecordAndRemoteSettings();
     RegisterAdOverlays();
 

@@ -5,8 +5,6 @@
 // through the desktop ad network. Every video watched to the end adds one to the reward badge on the
 // pill, with a rising "+1 REWARD".
 
-#include "platform/sdk/DesktopAdNetworkSettings.h"
-
 namespace cubeisles {
 
 class Button;
@@ -31,11 +29,6 @@ struct AdsDemo {
     /// Videos watched to the end so far.
     int Rewards() const;
 };
-
-/// How the desktop ad network behaves in a demonstration run: the settings file's behaviour, seeded by
-/// --seed, and, in a headless or autoplay run (where nobody presses a close button), a simulated viewer
-/// that watches every video to the end.
-DesktopAdNetworkSettings AdsDemoNetworkSettings(const CommandLine& commandLine);
 
 /// Builds the demonstration's ad stack and pill into the active scene. Call it once, after the
 /// demonstration's world, UI and navigation are built (it registers the overlays advertising opens with

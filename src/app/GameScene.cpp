@@ -5,7 +5,7 @@
 
 #include "ads/AdController.h"
 #include "ads/QorAd.h"
-#include "app/AdsDemo.h"
+#include "app/AdNetworkOptions.h"
 #include "app/AutoplayPlayer.h"
 #include "app/CommandLine.h"
 #include "app/GameEventLog.h"
@@ -113,7 +113,7 @@ GameSceneOptions GameSceneOptions::FromCommandLine(const CommandLine& cl) {
     options.MissRate = cl.MissRate;
     options.EventsFile = cl.EventsFile;
     options.Seed = cl.Seed;
-    options.AdNetwork = AdsDemoNetworkSettings(cl);
+    options.AdNetwork = AdNetworkSettingsFor(cl);
     return options;
 }
 

@@ -10,6 +10,7 @@
 
 #include "ads/QorAd.h"
 #include "ads/RewardedVideoButtonBehaviour.h"
+#include "app/AdNetworkOptions.h"
 #include "app/AdsDemo.h"
 #include "app/CommandLine.h"
 #include "app/NavigationDemo.h"
@@ -81,7 +82,7 @@ TEST_F(AdsDemoTest, TheNetworkTakesTheSeedAndWatchesByItselfOnlyWhereNobodyCanPr
         cl.Headless = c.Headless;
         cl.Autoplay = c.Autoplay;
         cl.Seed = c.Seed;
-        const DesktopAdNetworkSettings s = AdsDemoNetworkSettings(cl);
+        const DesktopAdNetworkSettings s = AdNetworkSettingsFor(cl);
         EXPECT_EQ(s.Seed, c.ExpectedSeed);
         EXPECT_EQ(s.SimulatedViewer, c.ExpectedViewer);
         if (c.ExpectedViewer) {
