@@ -22,7 +22,6 @@
 #include "navigation/samples/LoadingOverlay.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/io/Settings.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
