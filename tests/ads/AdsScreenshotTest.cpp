@@ -23,8 +23,13 @@
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
 #include "support/ChildProcess.h"
+#include "support/UiPicture.h"
 
 using namespace cubeisles;
+using cubeisles::test::Describe;
+using cubeisles::test::IsMagenta;
+using cubeisles::test::IsWhite;
+using cubeisles::test::PixelAt;
 
 namespace {
 
@@ -34,41 +39,9 @@ RectNode* NodeOf(Component* c) {
     return c->GetGameObject()->GetComponent<RectNode>();
 }
 
-Rgba8 PixelAt(const Image& img, Vector2 screen) {
-    return img.At(static_cast<int>(screen.x), img.Height() - 1 - static_cast<int>(screen.y));
-}
-
-std::string Describe(Rgba8 p) {
-    return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
-}
-
-bool IsWhite(Rgba8 p) {
-    return p.r > 235 && p.g > 235 && p.b > 235;
-}
-bool IsMagenta(Rgba8 p) {
-    return p.r > p.g + 60 && p.b > p.g + 60;
-}
 /// Clearly another colour: what covers the game has replaced what was there.
 bool Differs(Rgba8 a, Rgba8 b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
-}
-
-/// The game behind the ads: a sky and a little island of cubes.
-void AddBackdrop() {
-    Canvas* world = Ui::CreateCanvas("Backdrop", -100);
-    UiImage* sky = Ui::CreateImage("Sky", world->Node(), Color::Hex(0x9EE3F7), {100, 100});
-    sky->SetGradient(Color::Hex(0x8FDDF6), Color::Hex(0xFFF1D6));
-    NodeOf(sky)->Stretch();
-    const unsigned palette[] = {0xFF5B6E, 0xFF9F43, 0xFFD93D, 0x4CD787, 0x3FA7FF, 0x9B6BFF};
-    RectNode* island = Ui::CreateNode("Island", world->Node());
-    island->SetPosition({0, 260});
-    for (int row = 0; row < 5; ++row)
-        for (int col = 0; col < 7; ++col) {
-            const Color c = Color::Hex(palette[(row * 5 + col * 3 + row * col) % 6]);
-            UiImage* cube = Ui::CreateImage("Cube", island, c, {76, 76}, 8);
-            cube->SetBottomEdge(8, Color{c.r * 0.6f, c.g * 0.6f, c.b * 0.6f});
-            NodeOf(cube)->SetPosition({-258 + 86.0f * col, 180 - 86.0f * row});
-        }
 }
 
 class AdsScreenshotTest : public test::AdsFixture {
@@ -85,7 +58,7 @@ protected:
         }
         UiRenderer::Instance().SetBackend(nullptr);
         Engine::Loop().DrawStage.Subscribe([&] { surface->Clear(Color{0, 0, 0, 1}); });
-        AddBackdrop();
+        test::AddUiBackdrop(260);  // the world behind the screens
         Launch();
 
         // A rewarded-video button in the game's look: a magenta pill with a play icon.

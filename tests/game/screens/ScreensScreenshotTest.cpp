@@ -13,47 +13,18 @@
 #include "platform/ui/OffscreenGlSurface.h"
 #include "platform/ui/UiStyle.h"
 #include "support/ChildProcess.h"
+#include "support/UiPicture.h"
 
 namespace cubeisles::test {
 namespace {
 
 constexpr int kSkip = 77;
 
-Rgba8 PixelAt(const Image& img, Vector2 screen) {
-    return img.At(static_cast<int>(screen.x), img.Height() - 1 - static_cast<int>(screen.y));
-}
-std::string Describe(Rgba8 p) {
-    return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
-}
-bool IsWhite(Rgba8 p) {
-    return p.r > 235 && p.g > 235 && p.b > 235;
-}
-bool IsMagenta(Rgba8 p) {
-    return p.r > p.g + 60 && p.b > p.g + 60;
-}
 bool IsGold(Rgba8 p) {
     return p.r > 220 && p.g > 150 && p.b < 120;
 }
 bool IsGreen(Rgba8 p) {
     return p.g > p.r + 60 && p.g > p.b + 40;
-}
-
-/// The world behind the screens: a sky and an island of cubes.
-void AddBackdrop() {
-    Canvas* world = Ui::CreateCanvas("Backdrop", -100);
-    UiImage* sky = Ui::CreateImage("Sky", world->Node(), Color::Hex(0x9EE3F7), {100, 100});
-    sky->SetGradient(Color::Hex(0x8FDDF6), Color::Hex(0xFFF1D6));
-    ScreenWidgets::NodeOf(sky)->Stretch();
-    const unsigned palette[] = {0xFF5B6E, 0xFF9F43, 0xFFD93D, 0x4CD787, 0x3FA7FF, 0x9B6BFF};
-    RectNode* island = Ui::CreateNode("Island", world->Node());
-    island->SetPosition({0, 120});
-    for (int row = 0; row < 5; ++row)
-        for (int col = 0; col < 7; ++col) {
-            const Color c = Color::Hex(palette[(row * 5 + col * 3 + row * col) % 6]);
-            UiImage* cube = Ui::CreateImage("Cube", island, c, {76, 76}, 8);
-            cube->SetBottomEdge(8, Color{c.r * 0.6f, c.g * 0.6f, c.b * 0.6f});
-            ScreenWidgets::NodeOf(cube)->SetPosition({-258 + 86.0f * col, 180 - 86.0f * row});
-        }
 }
 
 class ScreensScreenshotTest : public ScreensFixture {
@@ -69,7 +40,7 @@ protected:
         }
         UiRenderer::Instance().SetBackend(nullptr);
         Engine::Loop().DrawStage.Subscribe([&] { surface->Clear(Color{0, 0, 0, 1}); });
-        AddBackdrop();
+        AddUiBackdrop(120);  // the world behind the screens
         LaunchScreens();
         GameConfig::Instance().CustomizationsEnabled.Value = true;
         GameConfig::Instance().PrizeMachineEnabled.Value = true;
