@@ -41,6 +41,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
+#include "support/PairedTiming.h"
 
 using namespace cubeisles;
 
@@ -441,57 +442,31 @@ void IslandBlastBulletAlone(benchmark::State& state) {
 }
 BENCHMARK(IslandBlastBulletAlone)->Unit(benchmark::kMillisecond)->Iterations(4);
 
-// This thread's CPU seconds: time other processes take on a shared machine is counted against neither.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 // Both in every iteration, so that what the machine does meanwhile falls on both alike. Reports the mean
 // times, the ratio of the totals and the median of the per-iteration ratios.
 void IslandBlastRatio(benchmark::State& state) {
-    double gameSeconds = 0, bulletSeconds = 0;
-    std::vector<double> ratios;
-    bool gameFirst = true;
+    using bench::ThreadSeconds;
     GameIsland g;
     Snapshot snapshot;
     if (!ReadIsland(state, g, snapshot)) return;
-    for (auto _ : state) {
-        double game = 0, bullet = 0;
-        auto runGame = [&] {
+    bench::ReportPairedRatio(
+        state, "game",
+        [&g] {
             BuildGame(g);
             const double t0 = ThreadSeconds();
             ExplodeAndStepGame(g);
-            game = ThreadSeconds() - t0;
+            const double seconds = ThreadSeconds() - t0;
             g.Scene.reset();
             Engine::Reset();
-        };
-        auto runBullet = [&] {
+            return seconds;
+        },
+        "bullet",
+        [&snapshot] {
             std::unique_ptr<BulletIsland> s = BuildBullet(snapshot);
             const double t0 = ThreadSeconds();
             ExplodeAndStepBullet(*s);
-            bullet = ThreadSeconds() - t0;
-        };
-        // Each goes first in every other iteration, so neither always inherits the other's heap and caches.
-        if (gameFirst) {
-            runGame();
-            runBullet();
-        } else {
-            runBullet();
-            runGame();
-        }
-        gameFirst = !gameFirst;
-        gameSeconds += game;
-        bulletSeconds += bullet;
-        ratios.push_back(game / bullet);
-        state.SetIterationTime(game + bullet);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["game_ms"] = 1000 * gameSeconds / double(state.iterations());
-    state.counters["bullet_ms"] = 1000 * bulletSeconds / double(state.iterations());
-    state.counters["ratio"] = gameSeconds / bulletSeconds;
-    state.counters["median_ratio"] = ratios[ratios.size() / 2];
+            return ThreadSeconds() - t0;
+        });
 }
 BENCHMARK(IslandBlastRatio)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 

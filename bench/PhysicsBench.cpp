@@ -25,6 +25,7 @@
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "support/PairedTiming.h"
 
 using namespace cubeisles;
 
@@ -304,53 +305,27 @@ void BM_BlastBulletAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_BlastBulletAlone)->Unit(benchmark::kMillisecond)->Iterations(4);
 
-// This thread's CPU seconds: on a shared machine, time other processes take is not counted against either.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 // Both in every iteration, one after the other, so that what the machine does meanwhile falls on both
 // alike. Reports the mean times, the ratio of the totals and the median of the per-iteration ratios.
 void BM_BlastRatio(benchmark::State& state) {
-    double engineSeconds = 0, bulletSeconds = 0;
-    std::vector<double> ratios;
-    bool engineFirst = true;
-    for (auto _ : state) {
-        double engine = 0, bullet = 0;
-        auto runEngine = [&] {
+    using bench::ThreadSeconds;
+    bench::ReportPairedRatio(
+        state, "engine",
+        [] {
             EngineScene e = BuildEngineScene();
             const double t0 = ThreadSeconds();
             ExplodeAndStepEngine(e);
-            engine = ThreadSeconds() - t0;
+            const double seconds = ThreadSeconds() - t0;
             Engine::Reset();
-        };
-        auto runBullet = [&] {
+            return seconds;
+        },
+        "bullet",
+        [] {
             std::unique_ptr<BulletScene> b = BuildBulletScene();
             const double t0 = ThreadSeconds();
             ExplodeAndStepBullet(*b);
-            bullet = ThreadSeconds() - t0;
-        };
-        // Each goes first in every other iteration, so neither always inherits the other's heap and caches.
-        if (engineFirst) {
-            runEngine();
-            runBullet();
-        } else {
-            runBullet();
-            runEngine();
-        }
-        engineFirst = !engineFirst;
-        engineSeconds += engine;
-        bulletSeconds += bullet;
-        ratios.push_back(engine / bullet);
-        state.SetIterationTime(engine + bullet);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["engine_ms"] = 1000 * engineSeconds / double(state.iterations());
-    state.counters["bullet_ms"] = 1000 * bulletSeconds / double(state.iterations());
-    state.counters["ratio"] = engineSeconds / bulletSeconds;
-    state.counters["median_ratio"] = ratios[ratios.size() / 2];
+            return ThreadSeconds() - t0;
+        });
 }
 BENCHMARK(BM_BlastRatio)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
