@@ -34,11 +34,7 @@ protected:
 
     /// Puts shipped design `type` in the scene as the current island, its cubes not yet built.
     IslandBehaviour* Load(int type) {
-        char file[64];
-        std::snprintf(file, sizeof file, "%02d_%s.json", type,
-                      std::string(IslandTypeName(static_cast<IslandTypes>(type))).c_str());
-        const std::optional<IslandTemplateData> data =
-            LoadIslandTemplate(std::filesystem::path(CUBEISLES_SOURCE_DIR) / "content" / "islands" / file);
+        const std::optional<IslandTemplateData> data = LoadShippedDesign(type);
         if (!data) return nullptr;
         Scene.emplace(std::vector<IslandBehaviour*>{IslandFactory::BuildTemplate(*data)});
         return Scene->CurrentIsland();
@@ -48,19 +44,9 @@ protected:
         for (int i = 0; i < 60 && !island.VoxelVolume()->IsSpawned(); ++i) Steps(1);
         return island.VoxelVolume()->IsSpawned();
     }
-    /// Fires the island's launcher at `aim` and runs the physics until the shot detonates or misses;
-    /// returns the flight's seconds.
+    /// Fires the island's launcher at `aim`; returns the flight's seconds.
     float Fire(IslandBehaviour& island, float aim) {
-        auto* shooter = island.Shooter<ShooterBehaviour>();
-        shooter->AdjustAim(aim);
-        shooter->Shoot();
-        const int maxSteps = static_cast<int>(kMaxFlightSeconds / Time::FixedDeltaTime());
-        int steps = 0;
-        while (steps < maxSteps && Detonations == 0 && Misses == 0) {
-            Steps(1);
-            ++steps;
-        }
-        return static_cast<float>(steps) * Time::FixedDeltaTime();
+        return ShotTest::Fire(*island.Shooter<ShooterBehaviour>(), aim, kMaxFlightSeconds);
     }
 
     std::optional<SceneController> Scene;

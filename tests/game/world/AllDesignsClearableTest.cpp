@@ -67,11 +67,8 @@ TEST_P(AllDesignsClearableTest, OneShotFromItsLauncherDetonatesTheIsland) {
     const auto type = static_cast<IslandTypes>(GetParam());
     const DesignShot& shot = kShots[GetParam()];
     ASSERT_EQ(IslandTypeName(type), shot.Name) << "the table is out of step with the designs";
-    char file[64];
-    std::snprintf(file, sizeof file, "%02d_%s.json", GetParam(), shot.Name);
-    const std::optional<IslandTemplateData> data =
-        LoadIslandTemplate(std::filesystem::path(CUBEISLES_SOURCE_DIR) / "content" / "islands" / file);
-    ASSERT_TRUE(data.has_value()) << file;
+    const std::optional<IslandTemplateData> data = LoadShippedDesign(GetParam());
+    ASSERT_TRUE(data.has_value()) << shot.Name;
     ASSERT_EQ(data->IslandType, type);
 
     SceneController scene({IslandFactory::BuildTemplate(*data)});
@@ -91,15 +88,8 @@ TEST_P(AllDesignsClearableTest, OneShotFromItsLauncherDetonatesTheIsland) {
 
     ProjectileBehaviour* projectile = shooter->projectile.Get();
     ASSERT_NE(projectile, nullptr);
-    shooter->AdjustAim(shot.Aim);
-    shooter->Shoot();
-    const int maxSteps = static_cast<int>(kMaxFlightSeconds / Time::FixedDeltaTime());
-    int steps = 0;
-    while (steps < maxSteps && Detonations == 0 && Misses == 0) {
-        Steps(1);
-        ++steps;
-    }
-    EXPECT_EQ(Detonations, 1) << "aim " << shot.Aim << ", " << steps * Time::FixedDeltaTime() << " s";
+    const float seconds = Fire(*shooter, shot.Aim, kMaxFlightSeconds);
+    EXPECT_EQ(Detonations, 1) << "aim " << shot.Aim << ", " << seconds << " s";
     EXPECT_EQ(Misses, 0) << "aim " << shot.Aim;
     EXPECT_TRUE(volume->Exploder()->HasExploded());
     // Whatever the blast sets off afterwards, the one shot does not detonate or miss again.

@@ -2,6 +2,9 @@
 // Helpers for the world tests: small island templates made in code, and the fixture that steps the real
 // physics one fixed step per frame with a fresh cube pool.
 
+#include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "data/PlayerData.h"
@@ -12,6 +15,7 @@
 #include "game/world/IslandFactory.h"
 #include "game/world/IslandTemplateFile.h"
 #include "game/world/ProjectileBehaviour.h"
+#include "game/world/ShooterBehaviour.h"
 #include "game/world/ShooterParts.h"
 #include "game/world/VolumeBehaviour.h"
 #include "platform/core/Engine.h"
@@ -95,6 +99,27 @@ protected:
     }
     /// What a fixture must let go of before the engine is reset.
     virtual void BeforeWorldTearDown() {}
+
+    /// Shipped design number `type` as content/islands holds it ("NN_Name.json"); none when unreadable.
+    static std::optional<IslandTemplateData> LoadShippedDesign(int type) {
+        char file[64];
+        std::snprintf(file, sizeof file, "%02d_%s.json", type,
+                      std::string(IslandTypeName(static_cast<IslandTypes>(type))).c_str());
+        return LoadIslandTemplate(std::filesystem::path(CUBEISLES_SOURCE_DIR) / "content" / "islands" / file);
+    }
+    /// Fires `shooter` at `aim` and runs the physics until the shot detonates or misses, or
+    /// `maxSeconds` pass; returns the flight's seconds.
+    float Fire(ShooterBehaviour& shooter, float aim, float maxSeconds) {
+        shooter.AdjustAim(aim);
+        shooter.Shoot();
+        const int maxSteps = static_cast<int>(maxSeconds / Time::FixedDeltaTime());
+        int steps = 0;
+        while (steps < maxSteps && Detonations == 0 && Misses == 0) {
+            Steps(1);
+            ++steps;
+        }
+        return static_cast<float>(steps) * Time::FixedDeltaTime();
+    }
 
     int Detonations = 0, Misses = 0;
 
