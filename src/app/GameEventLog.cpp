@@ -3,6 +3,7 @@
 #include <cinttypes>
 
 #include "data/PlayerData.h"
+#include "game/screens/VictoryPopup.h"
 #include "game/session/GameController.h"
 #include "game/session/LevelController.h"
 #include "game/world/IslandBehaviour.h"
@@ -12,8 +13,10 @@
 #include "game/world/SceneController.h"
 #include "navigation/Nav.h"
 #include "navigation/PopupManager.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/io/Json.h"
+#include "platform/ui/UiText.h"
 
 namespace cubeisles {
 namespace {
@@ -42,6 +45,16 @@ JsonValue StageFields() {
         fields.Set("keyIsland", island->Key() != nullptr);
     }
     return fields;
+}
+
+/// The victory popup's reward video, as shown: its label ("CLAIM x3") while the offer is on screen
+/// (customizations on); nothing otherwise, so a log without the offer reads as it always did.
+void AddVictoryOffer(JsonValue& fields, const PopupManager& popups) {
+    auto* victory = dynamic_cast<VictoryPopup*>(popups.ActivePopupView());
+    if (!victory) return;
+    GameObject* offer = victory->_adsContainer.Get();
+    UiText* label = victory->_x3ClaimLabel.Get();
+    if (offer && offer->ActiveInHierarchy() && label) fields.Set("claim", label->Text());
 }
 
 }  // namespace
@@ -126,9 +139,10 @@ void GameEventLog::SubscribeToPopups() {
     PopupManager* popups = Nav::Popup();
     if (!popups) return;
     _popupsHooked = true;
-    _popupOpened = popups->Opened.Subscribe([this](const std::string& type) {
+    _popupOpened = popups->Opened.Subscribe([this, popups](const std::string& type) {
         JsonValue fields = JsonValue::MakeObject();
         fields.Set("popup", type);
+        AddVictoryOffer(fields, *popups);
         Write("PopupOpened", std::move(fields));
     });
     _popupClosed = popups->Closed.Subscribe([this](const std::string& type) {

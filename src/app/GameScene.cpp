@@ -12,7 +12,6 @@
 #include "app/NavLoadingOverlay.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/LoadingGameOverlay.h"
-#include "game/session/GameConfig.h"
 #include "game/session/GameController.h"
 #include "game/session/LevelsCollection.h"
 #include "game/world/CameraBlendWatcher.h"
@@ -31,6 +30,8 @@
 #include "navigation/QorNavigation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/io/NetworkReachability.h"
+#include "platform/io/Settings.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/CubeRenderer.h"
 #include "platform/render/ParticleBurst.h"
@@ -46,6 +47,8 @@ const QorLog& SceneLog() {
     static const QorLog log("GameScene", DebugLevels::Info);
     return log;
 }
+
+constexpr const char* kReachabilitySetting = "networkReachability";
 
 // The stage field's tint per level, in order: consecutive levels feel different.
 const unsigned kFieldColours[] = {0xB8EBD0, 0xBFDDFB, 0xD9CCF7, 0xFFD9C2, 0xC2F0E4, 0xF7F0B5, 0xF9CFE0};
@@ -92,6 +95,8 @@ IslandTransitionBehaviour* BuildTransition() {
     right->SetLocalPosition({2.5f, 0.5f, 0});
     GameObject* particles = GameObject::Create("TransitionParticles");
 
+    // Inactive until the game runs a transition; the behaviour reads its timings when enabled.
+    root->SetActive(false);
     auto* transition = root->AddComponent<IslandTransitionBehaviour>();
     transition->_scaleRoot = band;
     transition->_particleSpawnLeft = left;
@@ -99,8 +104,25 @@ IslandTransitionBehaviour* BuildTransition() {
     transition->_particles = particles;
     transition->_fireworkParticle = firework;
     transition->_defaultScale = {1.6f, 0.35f, 1};
-    root->SetActive(false);
     return transition;
+}
+
+/// A run may pin the network's reachability with the settings' "networkReachability" (a reachability
+/// name), so that a run against a loopback server does not depend on the machine's interfaces. Without
+/// the key the operating system's interfaces tell.
+void PinReachability() {
+    const Settings& settings = Settings::Current();
+    if (!settings.HasKey(kReachabilitySetting)) return;
+    const std::string name = settings.GetString(kReachabilitySetting);
+    for (NetworkReachability value :
+         {NetworkReachability::NotReachable, NetworkReachability::ReachableViaCarrierDataNetwork,
+          NetworkReachability::ReachableViaLocalAreaNetwork})
+        if (name == Reachability::Name(value)) {
+            Reachability::SetOverride([value] { return value; });
+            return;
+        }
+    SceneLog().Error(std::string("Setting \"") + kReachabilitySetting + "\" names no reachability (" + name +
+                     "); the network interfaces tell.");
 }
 
 }  // namespace
@@ -124,12 +146,17 @@ void BuildGameScene(const GameSceneOptions& options) {
     QorGm::SetLoadingOverlay(&loadingOverlay);
     // The screens' variation is the configuration's; the navigation layer cannot see the configuration.
     ContentManagerBase::SetUiVariationSource([] { return QorGameConfig::Current().UiVariation(); });
-    GameConfig::Instance();
+    PinReachability();
+    // Nothing here makes the configuration: its remote variables make the remote settings provider,
+    // which must come after the connectivity watch's first reading, in the session controller's
+    // creation step. Whatever wakes before that controller and reads the configuration is therefore
+    // built inactive and woken right after it.
     QorNavigation::Create();
     GameScreens::AddDefinitions();
     LoadingGameOverlay* loadingCover = LoadingGameOverlay::Create();
 
     GameObject* mainCamera = GameObject::Create("MainCamera");
+    mainCamera->SetActive(false);  // its blend time is the configuration's
     mainCamera->AddComponent<CameraBrain>();
     mainCamera->AddComponent<CameraConfigurationBehaviour>();
     auto* blendWatcher = mainCamera->AddComponent<CameraBlendWatcher>();
@@ -162,6 +189,7 @@ void BuildGameScene(const GameSceneOptions& options) {
         if (GameController* controller = weakGame.Get()) controller->OnCameraSnappedToCurrentIsland();
     });
     session->SetActive(true);
+    mainCamera->SetActive(true);
 
     // After the session controller, which brings the player record up.
     if (!options.EventsFile.empty()) {

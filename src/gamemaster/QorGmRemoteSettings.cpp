@@ -30,6 +30,10 @@ const JsonValue& QorGmRemoteSettings::Table() {
 }
 
 QorGmRemoteSettings::QorGmRemoteSettings() {
+    // The choice below is made once, for the whole run: made before the watch's first reading, it reads
+    // "no connection" whatever the network and never takes the server's table.
+    if (!InternetConnectionController::IsInitialized())
+        Log().Warning("Remote settings are made BEFORE the connectivity watch has taken its first reading.");
     if (InternetConnectionController::HasConnection()) {
         _initializedToken = QorGm::Initialized.Subscribe(
             [this](const JsonValue& parameters, const QorGmGameSettings& settings) {
@@ -77,6 +81,7 @@ void QorGmRemoteSettings::OnQorGmInitialized(const JsonValue& parameters, const 
 void QorGmRemoteSettings::OnQorGmInitializationFailed() {
     QorGm::InitializationFailed.Unsubscribe(_failedToken);
     _failedToken = {};
+    Log().Warning("The game-master client could NOT initialize, the stored remote settings are used.");
     StartOffline();
 }
 

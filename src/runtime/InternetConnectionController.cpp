@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/core/Engine.h"
+#include "platform/io/Settings.h"
 #include "runtime/CoroutineController.h"
 
 namespace cubeisles {
@@ -16,7 +17,8 @@ constexpr const char* kDefaultPingAddress = "127.0.0.1";
 struct ConnectionState {
     bool HasConnection = false;
     NetworkReachability Reachability = NetworkReachability::NotReachable;
-    std::string PingAddress = kDefaultPingAddress;
+    bool Initialized = false;  ///< the first reading is taken and the poll runs
+    std::string PingAddress;   ///< set by SetPingAddress; empty: the settings' address
     std::function<std::unique_ptr<IPing>(const std::string&)> PingFactory;
     QorLog Log{"InternetConnectionController", DebugLevels::Info};
 
@@ -24,6 +26,8 @@ struct ConnectionState {
         Engine::AddResetHook([this] {
             HasConnection = false;
             Reachability = NetworkReachability::NotReachable;
+            // The reset stopped the poll with every other routine.
+            Initialized = false;
             InternetConnectionController::StatusChanged.Clear();
             InternetConnectionController::ConnectionSourceChanged.Clear();
         });
@@ -65,8 +69,15 @@ void InternetConnectionController::SetHasConnection(bool value) {
 }
 
 void InternetConnectionController::Initialize() {
+    auto& state = State();
     SetInternetReachability(Reachability::Current());
+    if (state.Initialized) return;
+    state.Initialized = true;
     CoroutineController::StartCoroutine(PollReachability());
+}
+
+bool InternetConnectionController::IsInitialized() {
+    return State().Initialized;
 }
 
 Routine InternetConnectionController::PollReachability() {
@@ -93,8 +104,9 @@ void InternetConnectionController::SetPingAddress(std::string address) {
     State().PingAddress = std::move(address);
 }
 
-const std::string& InternetConnectionController::PingAddress() {
-    return State().PingAddress;
+std::string InternetConnectionController::PingAddress() {
+    const std::string& set = State().PingAddress;
+    return set.empty() ? Settings::Current().GetString(kPingAddressSetting, kDefaultPingAddress) : set;
 }
 
 void InternetConnectionController::SetPingFactory(
@@ -110,8 +122,9 @@ Routine InternetConnectionController::PingRoutine(std::function<void(bool)> call
     constexpr const char* kSkipTimer = "PingSkipTimer";
     const auto watch = std::chrono::steady_clock::now();
     auto& state = State();
+    const std::string address = PingAddress();
     std::unique_ptr<IPing> ping =
-        state.PingFactory ? state.PingFactory(state.PingAddress) : std::make_unique<Ping>(state.PingAddress);
+        state.PingFactory ? state.PingFactory(address) : std::make_unique<Ping>(address);
     Log().Debug("Ping started");
 
     auto gaveUp = std::make_shared<bool>(false);

@@ -23,8 +23,15 @@ public:
     /// Raised when the kind of reachability changes, with the value HasConnection had before.
     static inline Event<bool> ConnectionSourceChanged;
 
-    /// Reads the reachability now, then every second of real time for the life of the program.
+    /// Settings key of the address the ping goes to (content/settings.json; loopback unless set).
+    static constexpr const char* kPingAddressSetting = "pingAddress";
+
+    /// Reads the reachability now, then every second of real time for the life of the program. A second
+    /// call only reads again: the poll that runs already goes on alone.
     static void Initialize();
+    /// Whether Initialize has taken its first reading. Until then HasConnection says no connection
+    /// whatever the network, so whoever decides on it at once (the remote settings) must come later.
+    static bool IsInitialized();
 
     /// Whether the last reachability was other than none.
     static bool HasConnection();
@@ -41,9 +48,11 @@ public:
     /// another runs is refused by the scheduler and its callback is never called.
     static void PingGoogle(std::function<void(bool)> callback);
 
-    /// The address PingGoogle pings (a numeric address; a setting, loopback unless changed).
+    /// The address PingGoogle pings: the one set here, else the settings' "pingAddress", else loopback.
+    /// It must be numeric (IPv4 or IPv6): a ping never waits on a name lookup. Empty goes back to the
+    /// settings.
     static void SetPingAddress(std::string address);
-    static const std::string& PingAddress();
+    static std::string PingAddress();
     /// Makes the pings (tests and headless runs replace the platform's); none restores it.
     static void SetPingFactory(std::function<std::unique_ptr<IPing>(const std::string& address)> factory);
 

@@ -1,6 +1,7 @@
 #include "runtime/VibrationController.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/io/Vibrator.h"
 
@@ -11,7 +12,7 @@ struct VibrationState {
     const std::map<VibrationIntensity, std::int64_t> AndroidVibrationDurations{
         {VibrationIntensity::Soft, 50}, {VibrationIntensity::Normal, 125}, {VibrationIntensity::Hard, 250}};
     std::function<bool()> IsOn;
-    int HandHeldVibrationThreshold = 4;
+    std::function<int()> HandHeldVibrationThreshold;
     QorLog Log{"VibrationController", DebugLevels::Info};
 };
 
@@ -30,8 +31,12 @@ void VibrationController::SetVibrationSwitch(std::function<bool()> isOn) {
     State().IsOn = std::move(isOn);
 }
 
+void VibrationController::SetHandHeldVibrationThreshold(std::function<int()> threshold) {
+    State().HandHeldVibrationThreshold = std::move(threshold);
+}
+
 void VibrationController::SetHandHeldVibrationThreshold(int threshold) {
-    State().HandHeldVibrationThreshold = threshold;
+    State().HandHeldVibrationThreshold = [threshold] { return threshold; };
 }
 
 bool VibrationController::IsOn() {
@@ -60,7 +65,9 @@ void VibrationController::Vibrate(VibrationIntensity vibrationIntensity) {
         return;
     }
     auto& state = State();
-    if (static_cast<int>(vibrationIntensity) < state.HandHeldVibrationThreshold) return;
+    const int threshold = state.HandHeldVibrationThreshold ? state.HandHeldVibrationThreshold()
+                                                           : std::numeric_limits<int>::max();
+    if (static_cast<int>(vibrationIntensity) < threshold) return;
     auto duration = state.AndroidVibrationDurations.find(vibrationIntensity);
     // "None" (and any intensity without a duration) means no pulse rather than a guessed one.
     if (duration == state.AndroidVibrationDurations.end()) {

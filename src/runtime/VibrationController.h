@@ -34,7 +34,11 @@ public:
 
     /// The player's vibration switch; on until the player record connects it.
     static void SetVibrationSwitch(std::function<bool()> isOn);
-    /// Lowest intensity that gives a graded pulse; the game configuration's 4 unless changed.
+    /// Where the lowest intensity that gives a graded pulse comes from: the configuration's
+    /// HandHeldVibrationThreshold, which the start-up controller connects (this layer cannot see the
+    /// configuration). Until one is connected only Default vibrates.
+    static void SetHandHeldVibrationThreshold(std::function<int()> threshold);
+    /// A fixed threshold instead (tools and tests).
     static void SetHandHeldVibrationThreshold(int threshold);
 
     /// Component "VibrationController", level Info.

@@ -21,6 +21,7 @@
 #include "platform/io/DeviceInfo.h"
 #include "platform/io/HttpClient.h"
 #include "platform/io/JsonValue.h"
+#include "platform/io/NetworkReachability.h"
 #include "platform/io/PreferenceStore.h"
 #include "platform/io/Settings.h"
 #include "platform/io/TempDirectory.h"
@@ -86,7 +87,14 @@ protected:
         DataDirectory::SetOverride(Data.Path());
         PreferenceStore::CloseCurrent();
         UseBaseUrl(Server.BaseUrl());
-        InternetConnectionController::SetHasConnection(true);
+        // Through the watch, as the program does it: its first reading is taken before anything makes the
+        // remote settings.
+        Online = true;
+        Reachability::SetOverride([this] {
+            return Online ? NetworkReachability::ReachableViaLocalAreaNetwork
+                          : NetworkReachability::NotReachable;
+        });
+        InternetConnectionController::Initialize();
         QorGm::SetPlayerRecord(&Player);
         QorGm::SetLoadingOverlay(&Overlay);
         QorGm::SetDeviceFacts(QorGmDeviceFacts{"English", "Test Model", "Test OS"});
@@ -99,6 +107,7 @@ protected:
         QorGm::Initialized.Unsubscribe(_initializedToken);
         QorGm::InitializationFailed.Unsubscribe(_failedToken);
         EngineTest::TearDown();
+        Reachability::SetOverride(nullptr);
         QorGm::SetPlayerRecord(nullptr);
         QorGm::SetLoadingOverlay(nullptr);
         QorGm::SetDeviceFacts(std::nullopt);
@@ -120,8 +129,12 @@ protected:
         Settings::SetCurrent(Settings(values));
     }
 
-    /// What the connectivity watch reports; the remote settings read it once, when they are created.
-    static void SetOnline(bool online) { InternetConnectionController::SetHasConnection(online); }
+    /// Whether the network is there; the watch reads it at once. The remote settings read the watch
+    /// once, when they are created.
+    void SetOnline(bool online) {
+        Online = online;
+        InternetConnectionController::Initialize();
+    }
 
     /// Runs `frames` frames, letting the transport settle before each one.
     void StepSettled(int frames) {
@@ -159,6 +172,7 @@ protected:
         return false;
     }
 
+    bool Online = true;
     TempDirectory Data;
     GameMasterServer Server;
     RecordingPlayer Player;

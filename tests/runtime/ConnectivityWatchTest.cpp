@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Time.h"
+#include "platform/io/Json.h"
+#include "platform/io/Settings.h"
 #include "runtime/CoroutineController.h"
 #include "runtime/InternetConnectionController.h"
 #include "support/EngineTest.h"
@@ -142,6 +144,34 @@ TEST_F(ConnectivityWatchTest, ASecondPingWhileOneRunsIsRefused) {
     EXPECT_TRUE(CoroutineController::IsCoroutineRunning("PingSkipTimer"));
     Seconds(0.5f);
     EXPECT_EQ(second, 1);
+}
+
+TEST_F(ConnectivityWatchTest, ThePingGoesToTheSettingsAddressUnlessOneIsSet) {
+    const struct {
+        const char* Settings;  ///< the settings file's object
+        const char* Set;       ///< SetPingAddress's address
+        const char* Pinged;
+    } cases[] = {
+        {"{}", "", "127.0.0.1"},
+        {R"({"pingAddress": "::1"})", "", "::1"},
+        {R"({"pingAddress": "::1"})", "127.0.0.2", "127.0.0.2"},
+    };
+    std::string pinged;
+    InternetConnectionController::SetPingFactory([&](const std::string& address) {
+        pinged = address;
+        return std::make_unique<ScriptedPing>(0.01, 5);
+    });
+    for (const auto& c : cases) {
+        JsonValue values;
+        ASSERT_TRUE(Json::TryParse(c.Settings, values));
+        Settings::SetCurrent(Settings(values));
+        InternetConnectionController::SetPingAddress(c.Set);
+        InternetConnectionController::PingGoogle(nullptr);
+        Seconds(0.1f);
+        EXPECT_EQ(pinged, c.Pinged) << c.Settings << " " << c.Set;
+    }
+    InternetConnectionController::SetPingAddress("");
+    Settings::Reload();
 }
 
 TEST_F(ConnectivityWatchTest, TheRealPingAnswersOnLoopback) {

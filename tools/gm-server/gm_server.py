@@ -8,8 +8,13 @@ printed, so a developer sees what the game sends. Standard library only.
     python3 tools/gm-server/gm_server.py [--port 8787] [--settings remote.json] [--game-settings gs.json]
                                          [--fail N]
 
---settings and --game-settings name JSON object files sent as the "settings" and "gameSettings" texts;
---fail N makes the first N initializations answer HTTP 503, to watch the game retry.
+--settings and --game-settings name JSON object files sent as the "settings" and "gameSettings" texts
+(the remote settings file is sent byte for byte, as written, and the game stores it so; without one the
+table below turns the free continue, customizations, loot boxes and the prize machine on); --fail N makes
+the first N initializations answer HTTP 503, to watch the game retry and fall back to its stored table.
+
+The game only asks when it sees a network: on a machine without one, set "networkReachability" to
+"ReachableViaLocalAreaNetwork" in the settings file the game is started with.
 """
 
 import argparse
@@ -37,14 +42,19 @@ DEFAULT_GAME_SETTINGS = {
 DEFAULT_SETTINGS = {"cffEnabled": True, "customizationEnabled": True, "lootboxesEnabled": True, "pmEnabled": True}
 
 
-def load_object(path, default):
+def load_object_text(path, default):
+    """The JSON object text of the file (as written), or the default object's text."""
     if not path:
-        return default
+        return json.dumps(default)
     with open(path, encoding="utf-8") as f:
-        value = json.load(f)
+        text = f.read()
+    try:
+        value = json.loads(text)
+    except ValueError as error:
+        sys.exit(f"{path}: not JSON ({error})")
     if not isinstance(value, dict):
         sys.exit(f"{path}: not a JSON object")
-    return value
+    return text.strip()
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -83,8 +93,8 @@ class Handler(BaseHTTPRequestHandler):
                 "abTestId": 1,
                 "abTestGroup": player_id % 2,
                 "serverTime": int(time.time() * 1000),
-                "gameSettings": json.dumps(options["game_settings"]),
-                "settings": json.dumps(options["settings"]),
+                "gameSettings": options["game_settings"],
+                "settings": options["settings"],
             })
             return
         self.reply(200, {"ServerReturnCode": 0})
@@ -99,8 +109,8 @@ def main():
     args = parser.parse_args()
     server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.options = {
-        "settings": load_object(args.settings, DEFAULT_SETTINGS),
-        "game_settings": load_object(args.game_settings, DEFAULT_GAME_SETTINGS),
+        "settings": load_object_text(args.settings, DEFAULT_SETTINGS),
+        "game_settings": load_object_text(args.game_settings, DEFAULT_GAME_SETTINGS),
     }
     server.failures_left = args.fail
     sys.stderr.write(f"game-master server on http://127.0.0.1:{args.port}\n")

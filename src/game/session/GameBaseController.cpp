@@ -26,6 +26,7 @@
 #include "platform/render/Screen.h"
 #include "runtime/CoroutineController.h"
 #include "runtime/InternetConnectionController.h"
+#include "runtime/VibrationController.h"
 
 namespace cubeisles {
 namespace {
@@ -124,6 +125,14 @@ void GameBaseController::Awake() {
     QorGameConfig::InstallCertificateCheck();
     if (GameObject* owner = GetGameObject(); owner && !owner->Parent()) owner->DontDestroyOnLoad();
     InternetConnectionController::Initialize();
+    // The configuration is made only now, after the watch's first reading: its remote variables make
+    // the remote settings provider, which decides at once, for the whole run, whether to wait for the
+    // server or to take the stored copy.
+    GameConfig& config = GameConfig::Instance();
+    VibrationController::SetHandHeldVibrationThreshold(
+        [] { return QorGameConfig::Current().HandHeldVibrationThreshold(); });
+    // The stored stage's bound is taken when the record's tables are built, which happens next.
+    PlayerData::SetMaxStageCount(config.MaxStageCount);
     InitializeServices();
     QorGm::Create();
     // The live quality tuner raises QualitySettingsApplied once it exists; until then nothing does.

@@ -8,6 +8,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/PlayerData.h"
@@ -22,8 +23,10 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Time.h"
 #include "platform/io/DateTime.h"
+#include "platform/io/Vibrator.h"
 #include "platform/render/Screen.h"
 #include "runtime/CoroutineController.h"
+#include "runtime/VibrationController.h"
 #include "support/EngineTest.h"
 
 namespace cubeisles::test {
@@ -430,6 +433,53 @@ TEST_F(GameControllerTest, TheQualitySettingScalesTheInitialResolution) {
         EXPECT_EQ(Screen::Height(), row.Height) << "quality " << row.Quality;
         EXPECT_TRUE(Screen::FullScreen());
     }
+}
+
+// --- the configuration, handed to the services below it ----------------------------------------------
+
+TEST_F(GameControllerTest, TheStoredStageIsBoundByTheConfigurationsStageCount) {
+    // Made before the scene only so that its bound can be changed; offline, its remote settings take the
+    // stored copy at once, as they would in the session controller's creation step.
+    GameConfig::Instance().MaxStageCount = 2;
+    StoreProgress(4, 1);
+    LaunchGame();
+    const std::pair<int, int> writtenAndRead[] = {{0, 1}, {2, 2}, {3, 2}, {4, 2}};
+    for (const auto& [written, read] : writtenAndRead) {
+        PlayerRecord().SetClearedStagesCount(written);
+        EXPECT_EQ(PlayerRecord().ClearedStagesCount(), read) << "written " << written;
+    }
+}
+
+/// A configuration whose handheld threshold a test sets.
+struct HandHeldConfig final : QorGameConfig {
+    int Threshold = 4;
+    int HandHeldVibrationThreshold() const override { return Threshold; }
+};
+
+TEST_F(GameControllerTest, VibrationsAreGradedByTheCurrentConfigurationsThreshold) {
+    LaunchGame();
+    RecordingVibrator phone(true, 30);
+    Vibrator::SetCurrent(&phone);
+    HandHeldConfig handHeld;
+    const struct {
+        QorGameConfig* Config;
+        int Threshold;
+        std::vector<VibrationCall> Calls;  ///< for Normal, then Hard
+    } cases[] = {
+        {&GameConfig::Instance(), 4, {}},
+        {&handHeld, 3, {{"createOneShot", {250, 191}}}},
+        {&handHeld, 1, {{"createOneShot", {125, 127}}, {"createOneShot", {250, 191}}}},
+    };
+    for (const auto& c : cases) {
+        handHeld.Threshold = c.Threshold;
+        QorGameConfig::SetCurrent(c.Config);
+        phone.ClearCalls();
+        VibrationController::Vibrate(VibrationIntensity::Normal);
+        VibrationController::Vibrate(VibrationIntensity::Hard);
+        EXPECT_EQ(phone.Calls(), c.Calls) << "threshold " << c.Threshold;
+    }
+    QorGameConfig::SetCurrent(&GameConfig::Instance());
+    Vibrator::SetCurrent(nullptr);
 }
 
 // --- start-up queue ----------------------------------------------------------------------------------
