@@ -76,6 +76,7 @@ void QorObjectPoolManager::RememberSpawned(GameObject* copy, GameObject* origina
     r.Copy = copy->Handle();
     r.Template = original->Handle();
     r.ListIndex = static_cast<std::int32_t>(_spawnedList.size());
+    r.HandOut = ++s_lastHandOut;
     _spawnedList.push_back(copy->Handle());
 }
 
@@ -151,6 +152,9 @@ void QorObjectPoolManager::Recycle(GameObject* obj) {
 void QorObjectPoolManager::Recycle(GameObject* obj, GameObject* original) {
     if (!obj || !original) return;
     QorObjectPoolManager* m = Instance();
+    SpawnRecord* spawned = m->FindSpawned(obj);
+    // An idle copy listed twice would be handed out to two users at once.
+    if (!spawned && obj->Parent() == m->Container()) return;
     Pool* pool = m->FindPool(original);
     if (!pool) {
         Pool& fresh = m->_pooledObjects[original->Handle().Index];
@@ -160,7 +164,7 @@ void QorObjectPoolManager::Recycle(GameObject* obj, GameObject* original) {
         pool = &fresh;
     }
     pool->Idle.PushBack(obj);
-    if (SpawnRecord* r = m->FindSpawned(obj)) m->ForgetSpawned(*r);
+    if (spawned) m->ForgetSpawned(*spawned);
     obj->SetParent(m->Container(), false);
 }
 
@@ -185,6 +189,17 @@ void QorObjectPoolManager::RecycleAll() {
 
 bool QorObjectPoolManager::IsSpawned(GameObject* obj) {
     return Instance()->FindSpawned(obj) != nullptr;
+}
+
+bool QorObjectPoolManager::IsSpawned(GameObject* obj, std::uint64_t handOut) {
+    return handOut != 0 && HandOut(obj) == handOut;
+}
+
+std::uint64_t QorObjectPoolManager::HandOut(GameObject* obj) {
+    // A question, asked also while the scene is torn down: without a manager nothing is handed out.
+    QorObjectPoolManager* m = Known().Get();
+    const SpawnRecord* r = m ? m->FindSpawned(obj) : nullptr;
+    return r ? r->HandOut : 0;
 }
 
 int QorObjectPoolManager::CountPooled(GameObject* original) {

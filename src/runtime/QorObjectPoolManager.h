@@ -2,6 +2,9 @@
 // Keeps, per template, idle copies that are handed out and taken back instead of being created and
 // destroyed. Idle copies sit under one inactive container, so they take no part in the scene (no hooks,
 // no physics, not drawn) without being switched off one by one. The game pools its 1000 cubes here.
+// Every hand-out is numbered: a user that keeps a copy past its own use (a list of what it built)
+// remembers the number and acts on the copy only while that hand-out lasts, so a copy that has gone back
+// and out again to someone else is never taken from its new holder.
 
 #include <cstdint>
 #include <unordered_map>
@@ -44,6 +47,11 @@ public:
     static void RecycleAll(GameObject* original);
     static void RecycleAll();
     static bool IsSpawned(GameObject* obj);
+    /// Whether `obj` is handed out and still by the hand-out numbered `handOut`.
+    static bool IsSpawned(GameObject* obj, std::uint64_t handOut);
+    /// The number of the copy's current hand-out (each Spawn gives a new one, never reused), 0 when it
+    /// is not handed out.
+    static std::uint64_t HandOut(GameObject* obj);
     static int CountPooled(GameObject* original);
     static int CountSpawned(GameObject* original);
     static int CountAllPooled();
@@ -121,6 +129,7 @@ private:
         ObjectHandle Copy;
         ObjectHandle Template;
         std::int32_t ListIndex = -1;  ///< position in _spawnedList
+        std::uint64_t HandOut = 0;    ///< the number of this hand-out
     };
 
     Pool* FindPool(GameObject* original);
@@ -145,6 +154,8 @@ private:
     std::vector<ObjectHandle> _spawnedList;                  ///< every handed-out copy
     bool _startupPoolsCreated = false;
     WeakRef<GameObject> _pooledObjectsContainer;
+    /// The last hand-out number given, over every manager of the process: numbers never repeat.
+    static inline std::uint64_t s_lastHandOut = 0;
 };
 
 using ObjectPoolExtensions = QorObjectPoolManager;

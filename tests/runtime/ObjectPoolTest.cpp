@@ -101,6 +101,42 @@ TEST_F(ObjectPoolTest, ForeignAndTwiceRecycledObjectsAreDestroyedAndDeadEntriesS
     EXPECT_TRUE(b->ActiveInHierarchy());
 }
 
+TEST_F(ObjectPoolTest, EveryHandOutHasItsOwnNumberThatEndsWhenTheCopyComesBack) {
+    Pool::CreatePool(Template, 1);
+    GameObject* copy = Pool::Spawn(Template);
+    const std::uint64_t first = Pool::HandOut(copy);
+    EXPECT_NE(first, 0u);
+    EXPECT_TRUE(Pool::IsSpawned(copy, first));
+    Pool::Recycle(copy);
+    EXPECT_EQ(Pool::HandOut(copy), 0u);
+    EXPECT_FALSE(Pool::IsSpawned(copy, first));
+    // The same copy handed out again belongs to its new user only: the first user's number is over.
+    ASSERT_EQ(Pool::Spawn(Template), copy);
+    const std::uint64_t second = Pool::HandOut(copy);
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(Pool::IsSpawned(copy, first));
+    EXPECT_TRUE(Pool::IsSpawned(copy, second));
+    EXPECT_TRUE(Pool::IsSpawned(copy));
+    // Nothing the pool did not hand out has a number, and no number matches it.
+    GameObject* foreign = GameObject::Create("foreign");
+    EXPECT_EQ(Pool::HandOut(foreign), 0u);
+    EXPECT_FALSE(Pool::IsSpawned(foreign, 0));
+    EXPECT_EQ(Pool::HandOut(nullptr), 0u);
+}
+
+TEST_F(ObjectPoolTest, AnIdleCopyGivenBackAgainIsNotListedTwice) {
+    Pool::CreatePool(Template, 1);
+    GameObject* copy = Pool::Spawn(Template);
+    Pool::Recycle(copy, Template);
+    Pool::Recycle(copy, Template);
+    EXPECT_EQ(Pool::CountPooled(Template), 1);
+    // Listed twice, it would go to two users at once.
+    GameObject* a = Pool::Spawn(Template);
+    GameObject* b = Pool::Spawn(Template);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(Pool::CountSpawned(Template), 2);
+}
+
 TEST_F(ObjectPoolTest, GetSpawnedAppendsOnRequestAndDestroyAllEmptiesThePool) {
     Pool::CreatePool(Template, 2);
     Pool::Spawn(Template);

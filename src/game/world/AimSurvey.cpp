@@ -166,8 +166,10 @@ void AimSurvey::CollectCubes(const IslandBehaviour& island) {
     _volumeOrigin = volumeObject->Position();
     _toVolume = volumeObject->Rotation().Inverse();
     _cubes.clear();
-    for (const WeakRef<CubeBehaviour>& ref : island.VoxelVolume()->CurrentGameCubes()) {
-        const CubeBehaviour* cube = ref.Get();
+    const VolumeBehaviour& volume = *island.VoxelVolume();
+    for (std::size_t i = 0; i < volume.CurrentGameCubes().size(); ++i) {
+        // Only the island's own: a cube gone back to the pool may stand in another island by now.
+        const CubeBehaviour* cube = volume.HeldCube(i);
         if (!cube) continue;
         const GameObject* object = cube->GetGameObject();
         const BoxCollider* collider = object->GetComponent<BoxCollider>();

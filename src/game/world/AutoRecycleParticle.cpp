@@ -35,9 +35,11 @@ void AutoRecycleParticle::Update() {
 
 void AutoRecycleParticle::OnDisable() {
     WeakRef<GameObject> self = GetGameObject();
-    CoroutineController::DoAfterFixedUpdate([self] {
-        // Being recycled switches it off too; only a copy still handed out goes back.
-        if (GameObject* object = self.Get(); object && QorObjectPoolManager::IsSpawned(object))
+    // Being recycled switches it off too (no hand-out left then), and within the step it may be handed
+    // out again to a new user: only the hand-out that was switched off goes back.
+    const std::uint64_t handOut = QorObjectPoolManager::HandOut(self.Get());
+    CoroutineController::DoAfterFixedUpdate([self, handOut] {
+        if (GameObject* object = self.Get(); object && QorObjectPoolManager::IsSpawned(object, handOut))
             QorObjectPoolManager::Recycle(object);
     });
 }

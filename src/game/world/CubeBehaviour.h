@@ -31,7 +31,8 @@ public:
     void SetData(const VolumeBehaviour& volume, const CubeModel& model);
     /// Handler of Deactivator::Deactivating: gives the cube back when it is the one let go.
     void DeactivationCallback(GameObject* deactivatedObject);
-    /// Gives the cube back to the pool.
+    /// Gives the cube back to the pool; from then on its island holds it no more (the pool's hand-out
+    /// the island built it with is over), whoever the pool hands it to next.
     void DeactivateObject();
 
 protected:

@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/RigidBody.h"
+#include "runtime/QorObjectPoolManager.h"
 
 namespace cubeisles {
 
@@ -16,10 +17,13 @@ RigidbodyExploder::RigidbodyExploder(const RigidbodyExploder& other)
 void RigidbodyExploder::Initialize(const std::vector<RigidBody*>& rigidBodies) {
     rigidbodies.clear();
     rigidbodies.reserve(rigidBodies.size());
+    _handOuts.clear();
+    _handOuts.reserve(rigidBodies.size());
     _exploded = false;
     for (RigidBody* body : rigidBodies) {
         if (!body) continue;
         rigidbodies.emplace_back(body);
+        _handOuts.push_back(QorObjectPoolManager::HandOut(body->GetGameObject()));
         body->SetMaxAngularVelocity(kMaxAngularVelocity);
         body->SetConstraints(RigidbodyConstraints::FreezeAll);
         body->SetIsKinematic(true);
@@ -32,8 +36,8 @@ void RigidbodyExploder::Explode(Vector3 explosionPosition, const RigidBody* expl
     const Vector3 carried =
         explosionSource ? explosionSource->Velocity() * explosionDamping : Vector3::Zero();
     _exploded = true;
-    for (const WeakRef<RigidBody>& ref : rigidbodies) {
-        RigidBody* body = ref.Get();
+    for (std::size_t i = 0; i < rigidbodies.size(); ++i) {
+        RigidBody* body = ControlledBody(i);
         if (!body) continue;
         body->SetConstraints(RigidbodyConstraints::None);
         body->SetIsKinematic(false);
@@ -47,16 +51,25 @@ void RigidbodyExploder::Explode(Vector3 explosionPosition, const RigidBody* expl
 
 void RigidbodyExploder::Explode(Vector3 explosionPosition) {
     _exploded = true;
-    for (const WeakRef<RigidBody>& ref : rigidbodies)
-        if (RigidBody* body = ref.Get())
+    for (std::size_t i = 0; i < rigidbodies.size(); ++i)
+        if (RigidBody* body = ControlledBody(i))
             body->AddExplosionForce(explosionForce, explosionPosition, explosionRadius, upwardsModifier,
                                     ForceMode::Impulse);
+}
+
+RigidBody* RigidbodyExploder::ControlledBody(std::size_t index) const {
+    if (index >= rigidbodies.size()) return nullptr;
+    RigidBody* body = rigidbodies[index].Get();
+    if (!body) return nullptr;
+    return QorObjectPoolManager::HandOut(body->GetGameObject()) == _handOuts[index] ? body : nullptr;
 }
 
 void RigidbodyExploder::SetRigidbodies() {
     std::vector<RigidBody*> found;
     GetGameObject()->GetComponentsInChildren(found, true);
     rigidbodies.assign(found.begin(), found.end());
+    _handOuts.clear();
+    for (RigidBody* body : found) _handOuts.push_back(QorObjectPoolManager::HandOut(body->GetGameObject()));
 }
 
 void RigidbodyExploder::DistributeVoxelsToLayers() {

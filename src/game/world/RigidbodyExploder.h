@@ -1,7 +1,10 @@
 #pragma once
 // Holds an island's cube bodies frozen until the projectile detonates, then unfreezes them and blows them
-// apart: the projectile's momentum carried on, plus an explosion impulse that fades with distance.
+// apart: the projectile's momentum carried on, plus an explosion impulse that fades with distance. It
+// acts on a pooled body only while the hand-out it was given with lasts: a cube that has gone back to the
+// pool and out to the next island is that island's.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -27,8 +30,11 @@ public:
     float explosionForce = 14.0f;
     float explosionDamping = 0.12f;
 
-    /// The bodies this exploder acts on (gone ones read as none).
+    /// The bodies this exploder was given (gone ones read as none); see ControlledBody.
     const std::vector<WeakRef<RigidBody>>& Rigidbodies() const { return rigidbodies; }
+    /// The body given at `index` while this exploder still acts on it: it exists and, when it came from
+    /// the pool, has not gone back since.
+    RigidBody* ControlledBody(std::size_t index) const;
     /// Takes over the bodies and freezes them: kinematic, no gravity, every axis held, asleep.
     void Initialize(const std::vector<RigidBody*>& rigidBodies);
     /// Frees every body, carries the source's velocity (× explosionDamping) into it, then applies the
@@ -46,6 +52,7 @@ public:
 
 private:
     std::vector<WeakRef<RigidBody>> rigidbodies;
+    std::vector<std::uint64_t> _handOuts;  ///< the pool's hand-out of each body's object (0: not pooled)
     bool _exploded = false;
 };
 

@@ -73,19 +73,24 @@ Vector3 SceneController::SnapSceneToOrigin() {
     IslandBehaviour* current = CurrentIsland();
     if (!root || !current) return Vector3::Zero();
     const Vector3 offset = current->GetGameObject()->Position() - root->Position();
-    for (const auto& queued : _islands)
-        if (IslandBehaviour* island = queued.Get())
-            island->GetGameObject()->SetPosition(island->GetGameObject()->Position() - offset);
-    if (GameObject* head = _sceneHead.Get()) head->SetPosition(head->Position() - offset);
+    // Every copy under the root moves, the queue, the head and an island still on its way out (hidden
+    // only after its delay): left where it stood, the island just cleared would stand on the current
+    // one, its scattered cubes touching the loaded ball and its volumes reaching over the new island.
+    for (GameObject* child = root->FirstChild(); child; child = child->NextSibling())
+        child->SetPosition(child->Position() - offset);
     return offset;
 }
 
 void SceneController::Dispose() {
     // The cubes outlive the game that built them: the next game start takes them from the pool again.
-    for (const auto& queued : _islands)
-        if (IslandBehaviour* island = queued.Get())
-            if (VolumeBehaviour* volume = island->VoxelVolume()) volume->RecycleCubes();
-    if (GameObject* root = _sceneRoot.Get()) GameObject::Destroy(root);
+    // Every island copy under the root gives back what it holds, the queued ones and those left the
+    // queue whose dispose routine has not come round to it yet.
+    if (GameObject* root = _sceneRoot.Get()) {
+        for (GameObject* child = root->FirstChild(); child; child = child->NextSibling())
+            if (IslandBehaviour* island = child->GetComponent<IslandBehaviour>())
+                if (VolumeBehaviour* volume = island->VoxelVolume()) volume->RecycleCubes();
+        GameObject::Destroy(root);
+    }
     _islands.clear();
     _sceneRoot.Reset();
     _sceneHead.Reset();

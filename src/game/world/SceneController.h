@@ -47,8 +47,9 @@ public:
     /// Disposes the current island, calls the action with (current, next), enables next and raises
     /// CurrentIslandChanged.
     void MoveToNextIsland(const TransitionAction& transitionAction = nullptr);
-    /// Moves every queued island and the head so that the current island stands at the world origin;
-    /// returns the offset subtracted (so the caller can move other scene objects by the same amount).
+    /// Moves every island copy (queued or on its way out) and the head so that the current island
+    /// stands at the world origin; returns the offset subtracted (so the caller can move other scene
+    /// objects by the same amount).
     Vector3 SnapSceneToOrigin();
     /// Destroys the root and with it every copy and the head.
     void Dispose();

@@ -67,6 +67,7 @@ Routine VolumeBehaviour::Build() {
     std::vector<RigidBody*> bodies;
     bodies.reserve(static_cast<std::size_t>(cubeCount));
     _currentGameCubes.reserve(static_cast<std::size_t>(cubeCount));
+    _cubeHandOuts.reserve(static_cast<std::size_t>(cubeCount));
     const int batch = std::max(1, _spawnCountAtOnce);
     while (true) {
         if (remaining <= 0) {
@@ -100,20 +101,34 @@ void VolumeBehaviour::CreateCubes(int startIndex, int count, std::vector<RigidBo
         AssignLayer(i, *cube);
         if (RigidBody* body = cube->Rigidbody()) rigidbodies.push_back(body);
         _currentGameCubes.emplace_back(cube);
+        _cubeHandOuts.push_back(QorObjectPoolManager::HandOut(cube->GetGameObject()));
     }
 }
 
+CubeBehaviour* VolumeBehaviour::HeldCube(std::size_t index) const {
+    if (index >= _currentGameCubes.size()) return nullptr;
+    CubeBehaviour* cube = _currentGameCubes[index].Get();
+    return cube && QorObjectPoolManager::IsSpawned(cube->GetGameObject(), _cubeHandOuts[index]) ? cube
+                                                                                                : nullptr;
+}
+
+int VolumeBehaviour::CountHeldCubes() const {
+    int held = 0;
+    for (std::size_t i = 0; i < _currentGameCubes.size(); ++i) held += HeldCube(i) ? 1 : 0;
+    return held;
+}
+
 void VolumeBehaviour::RecycleCubes() {
-    for (const WeakRef<CubeBehaviour>& ref : _currentGameCubes) {
-        CubeBehaviour* cube = ref.Get();
+    for (std::size_t i = 0; i < _currentGameCubes.size(); ++i) {
+        CubeBehaviour* cube = HeldCube(i);
         if (!cube) continue;
         GameObject* object = cube->GetGameObject();
-        // A cube switched off by a Deactivator is still handed out; it comes back switched on.
-        if (!QorObjectPoolManager::IsSpawned(object)) continue;
+        // A cube switched off by a Deactivator is still held; it goes back switched on.
         object->SetActive(true);
         QorObjectPoolManager::Recycle(object);
     }
     _currentGameCubes.clear();
+    _cubeHandOuts.clear();
 }
 
 void VolumeBehaviour::AssignLayer(int index, CubeBehaviour& cube) {

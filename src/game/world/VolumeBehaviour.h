@@ -2,6 +2,7 @@
 // Builds an island's cubes from its stored layout: pooled cube copies, a batch per frame, held frozen,
 // then hands their bodies to the island's exploder and says so with VolumeSpawned.
 
+#include <cstdint>
 #include <vector>
 
 #include "game/world/IslandTemplateFile.h"
@@ -40,16 +41,23 @@ public:
     /// layer count.
     void AssignLayer(int index, CubeBehaviour& cube);
 
-    /// Gives every cube of this island that is still handed out back to the pool (before the island is
-    /// destroyed, so that the pool does not drain island by island).
+    /// Gives back to the pool every cube this island still holds (before the island is destroyed, so
+    /// that the pool does not drain island by island). A cube that went back on its own (through a
+    /// Deactivator) may stand in another island by now; it is left alone.
     void RecycleCubes();
 
     RigidbodyExploder* Exploder() const;
     CubeBehaviour* CubeTemplate() const;
     const VoxelVolumeModel& VolumeModel() const { return _volumeModel; }
     int SpawnCountAtOnce() const { return _spawnCountAtOnce; }
-    /// The cubes built for this island, in build order (gone ones read as none).
+    /// The cubes built for this island, in build order (gone ones read as none). A cube that has gone
+    /// back to the pool since is still listed and may belong to another island: see HeldCube.
     const std::vector<WeakRef<CubeBehaviour>>& CurrentGameCubes() const { return _currentGameCubes; }
+    /// The cube built at `index` while this island still holds it (the pool's hand-out it was built
+    /// with lasts); none once it has gone back to the pool, whoever has it now.
+    CubeBehaviour* HeldCube(std::size_t index) const;
+    /// How many of the cubes built for this island it still holds.
+    int CountHeldCubes() const;
     /// Whether VolumeSpawned has been raised.
     bool IsSpawned() const { return _spawned; }
     /// The render material of a model material index (the plain default for an unknown one).
@@ -81,6 +89,7 @@ private:
     VoxelVolumeModel _volumeModel;
     int _spawnCountAtOnce = kDefaultSpawnCountAtOnce;
     std::vector<WeakRef<CubeBehaviour>> _currentGameCubes;
+    std::vector<std::uint64_t> _cubeHandOuts;  ///< the pool's hand-out of each cube, by build index
     std::vector<MaterialId> _materials;
     Routine _build;
     bool _spawned = false;

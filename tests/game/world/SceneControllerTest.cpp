@@ -116,6 +116,7 @@ TEST_F(SceneControllerTest, MovesToTheNextIslandAndDisposesTheClearedOne) {
 
 TEST_F(SceneControllerTest, SnapsTheCurrentIslandToTheOriginKeepingTheLayout) {
     SceneController scene({A(), B()});
+    GameObject* leaving = scene.CurrentIsland()->GetGameObject();
     scene.MoveToNextIsland();
     scene.SpawnIsland(C());
     const Vector3 nextBefore = scene.NextIsland()->GetGameObject()->Position();
@@ -125,6 +126,8 @@ TEST_F(SceneControllerTest, SnapsTheCurrentIslandToTheOriginKeepingTheLayout) {
     EXPECT_EQ(scene.CurrentIsland()->GetGameObject()->Position(), Vector3::Zero());
     EXPECT_EQ(scene.NextIsland()->GetGameObject()->Position(), nextBefore - offset);
     EXPECT_EQ(scene.SceneHead()->Position(), headBefore - offset);
+    // The island just cleared stays behind the current one until it is hidden, not on top of it.
+    EXPECT_EQ(leaving->Position(), (Vector3{0, 0, -100}));
 }
 
 TEST_F(SceneControllerTest, DisposeRemovesTheRootWithEveryCopy) {
@@ -139,6 +142,17 @@ TEST_F(SceneControllerTest, DisposeRemovesTheRootWithEveryCopy) {
     EXPECT_FALSE(root);
     EXPECT_FALSE(copy);
     EXPECT_EQ(scene.CurrentIsland(), nullptr);
+}
+
+TEST_F(SceneControllerTest, DisposeTakesBackTheCubesOfAnIslandOnItsWayOutToo) {
+    SceneController scene({A(), B()});
+    Frames(2);
+    ASSERT_EQ(Spawned(), 20);
+    scene.MoveToNextIsland();  // A's dispose routine is still waiting when the game ends
+    scene.Dispose();
+    Frames(1);
+    EXPECT_EQ(Spawned(), 0);
+    EXPECT_EQ(Pooled(), 20) << "every cube is back for the next game, none destroyed with its island";
 }
 
 TEST_F(SceneControllerTest, KeysAreShownOnlyWhileActive) {

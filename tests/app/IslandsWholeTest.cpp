@@ -1,0 +1,151 @@
+// Every island is whole when it is played: the game as the program builds it, headless on the shipped
+// content, played by the built-in player without deliberate misses, through the levels where the
+// cubes a blasted island let go used to be taken back from the island after next when the blasted one
+// was disposed. At every stage start and every launch the current island holds every cube of its
+// design, and every shot the player meant to hit detonates.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/GameScene.h"
+#include "app/SimulatedCalendar.h"
+#include "data/PlayerData.h"
+#include "game/session/GameController.h"
+#include "game/world/CubeBehaviour.h"
+#include "game/world/IslandBehaviour.h"
+#include "game/world/ProjectileBehaviour.h"
+#include "game/world/SceneController.h"
+#include "game/world/VolumeBehaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/desktop/PointerInput.h"
+#include "platform/io/DateTime.h"
+#include "platform/io/NetworkReachability.h"
+#include "platform/io/PreferenceStore.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UiInput.h"
+#include "runtime/InternetConnectionController.h"
+#include "support/EngineTest.h"
+
+namespace cubeisles::test {
+namespace {
+
+class IslandsWholeTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        PreferenceStore::CloseCurrent();
+        // Offline: the remote settings start from their defaults at once and no request is made.
+        Reachability::SetOverride([] { return NetworkReachability::NotReachable; });
+        InternetConnectionController::SetHasConnection(false);
+        // What the program's headless start sets up before it builds the scene.
+        Screen::ReportSize(540, 960, false);
+        StartSimulatedCalendar();
+        PointerInput::Instance().SetRouter(&UiInput::Route);
+        _tokens[0] = GameController::StageStarted.Subscribe([this] {
+            ++StagesStarted;
+            _pending = CurrentIsland();
+            _pendingWhen = "stage start of " + Where();
+        });
+        _tokens[1] = ProjectileBehaviour::Launched.Subscribe([this](ProjectileBehaviour*) {
+            ++Launches;
+            CheckWhole(CurrentIsland(), "launch at " + Where());
+        });
+        _tokens[2] = ProjectileBehaviour::Missed.Subscribe(
+            [this](ProjectileBehaviour*) { Broken.push_back("Missed at " + Where()); });
+    }
+    void TearDown() override {
+        GameController::StageStarted.Unsubscribe(_tokens[0]);
+        ProjectileBehaviour::Launched.Unsubscribe(_tokens[1]);
+        ProjectileBehaviour::Missed.Unsubscribe(_tokens[2]);
+        Engine::Reset();
+        PointerInput::Instance().SetRouter(nullptr);
+        DateTime::SetUtcSource(nullptr);
+        Reachability::SetOverride(nullptr);
+        InternetConnectionController::SetHasConnection(true);
+        PreferenceStore::CloseCurrent();
+        EngineTest::TearDown();
+    }
+
+    /// Starts the game on `level` (its first island) and lets the built-in player play until `untilLevel`
+    /// is reached or `maxFrames` have run.
+    void Play(int level, int untilLevel, int maxFrames) {
+        PreferenceStore::Current().SetInt("Level", level);
+        PreferenceStore::Current().SetInt("ClearedStagesCount", 1);
+        GameSceneOptions options;
+        options.ContentDir = std::filesystem::path(CUBEISLES_SOURCE_DIR) / "content";
+        options.Autoplay = true;
+        options.Seed = 7;
+        BuildGameScene(options);
+        for (int frame = 0; frame < maxFrames && PlayerData::Instance().Level() < untilLevel; ++frame) {
+            Frames(1);
+            // An island starting its stage before its last batch is built is checked once it is built.
+            if (IslandBehaviour* island = _pending.Get(); island && island->VoxelVolume()->IsSpawned()) {
+                CheckWhole(island, _pendingWhen);
+                _pending.Reset();
+            }
+        }
+    }
+
+    static IslandBehaviour* CurrentIsland() {
+        GameController* game = GameController::Find();
+        return game && game->GetSceneController() ? game->GetSceneController()->CurrentIsland() : nullptr;
+    }
+    static std::string Where() {
+        IslandBehaviour* island = CurrentIsland();
+        return "level " + std::to_string(PlayerData::Instance().Level()) + " stage " +
+               std::to_string(PlayerData::Instance().ClearedStagesCount()) + " (" +
+               (island ? island->GetGameObject()->Name() : std::string("none")) + ")";
+    }
+    /// Writes down an island that does not stand with every cube of its design.
+    void CheckWhole(IslandBehaviour* island, const std::string& when) {
+        ++Checked;
+        VolumeBehaviour* volume = island ? island->VoxelVolume() : nullptr;
+        if (!volume) {
+            Broken.push_back("no island at " + when);
+            return;
+        }
+        const int design = static_cast<int>(volume->VolumeModel().Cubes.size());
+        int standing = 0;
+        for (GameObject* c = volume->GetGameObject()->FirstChild(); c; c = c->NextSibling())
+            standing += c->GetComponent<CubeBehaviour>() && c->ActiveInHierarchy() ? 1 : 0;
+        if (standing != design || volume->CountHeldCubes() != design)
+            Broken.push_back(when + ": " + std::to_string(standing) + " cubes standing, " +
+                             std::to_string(volume->CountHeldCubes()) + " held, design " +
+                             std::to_string(design));
+    }
+
+    int StagesStarted = 0, Launches = 0, Checked = 0;
+    std::vector<std::string> Broken;
+
+private:
+    EventToken _tokens[3];
+    WeakRef<IslandBehaviour> _pending;
+    std::string _pendingWhen;
+};
+
+TEST_F(IslandsWholeTest, EveryIslandHoldsEveryCubeOfItsDesignWhenItsStageStartsAndWhenItIsShot) {
+    // Each sitting starts the program afresh, on a fresh pool, two islands before the first one that
+    // was found gone or half built (LetterH on level 12, DoubleHelix on 25), and plays on past it.
+    struct Sitting {
+        int Level, UntilLevel, Stages;
+    };
+    for (const Sitting s : {Sitting{12, 15, 12}, Sitting{25, 26, 4}}) {
+        SCOPED_TRACE("from level " + std::to_string(s.Level));
+        Engine::Reset();  // a new start of the program, on a fresh pool
+        PreferenceStore::CloseCurrent();
+        StagesStarted = Launches = Checked = 0;
+        Broken.clear();
+        Play(s.Level, s.UntilLevel, 2400 * (s.UntilLevel - s.Level));
+        EXPECT_EQ(PlayerData::Instance().Level(), s.UntilLevel);
+        EXPECT_EQ(StagesStarted, s.Stages);
+        EXPECT_EQ(Launches, s.Stages) << "one shot per island";
+        EXPECT_EQ(Checked, 2 * s.Stages);
+        EXPECT_TRUE(Broken.empty()) << ::testing::PrintToString(Broken);
+    }
+}
+
+}  // namespace
+}  // namespace cubeisles::test
