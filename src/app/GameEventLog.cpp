@@ -102,6 +102,9 @@ void GameEventLog::Write(const std::string& event, JsonValue fields) {
     }
     line += '\n';
     std::fputs(line.c_str(), _out);
+    // Out at once: a run that crashes keeps its log, and `tail -f` follows it as it plays. Events come a
+    // few a second at most, so this costs nothing worth buffering for.
+    std::fflush(_out);
 }
 
 void GameEventLog::Subscribe() {

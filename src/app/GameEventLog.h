@@ -1,6 +1,7 @@
 #pragma once
 // `--events FILE`: every game event as one JSON object per line, with the frame number and the game time,
-// so that a run can be checked (and compared byte for byte with another) after it has ended. The log
+// so that a run can be checked (and compared byte for byte with another). Each line is in the file as soon
+// as its event has happened, so the log can be followed while the game runs and survives a crash. The log
 // listens to the game's static events; crystals are followed by their balance, so any credit shows.
 
 #include <cstdio>

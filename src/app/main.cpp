@@ -17,6 +17,7 @@
 #include "data/PlayerData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameClock.h"
+#include "platform/core/SharedRandom.h"
 #include "platform/desktop/PointerInput.h"
 #include "platform/io/DataDirectory.h"
 #include "platform/io/HttpClient.h"
@@ -45,6 +46,12 @@ int main(int argc, char** argv) {
     QorLog::IsDebugModeOn = cl.DebugLog;
     Screen::ReportSize(cl.Width, cl.Height, false);
     if (cl.Headless) StartSimulatedCalendar();
+    // What is shown and played draws from one source: --seed repeats a run, a headless run repeats
+    // without one too (from the fixed seed), and a window run without one plays out differently.
+    if (cl.Seed)
+        SharedRandom::Seed(*cl.Seed);
+    else if (!cl.Headless)
+        SharedRandom::SeedFromOs();
     // The game, unless the engine demonstration was asked for.
     auto buildScene = [&cl, autoplay = cl.Autoplay, worldOnly = cl.WorldOnly] {
         if (!cl.Demo) {

@@ -1,11 +1,9 @@
 #include "gamemaster/QorGameConfig.h"
 
-#include <charconv>
-
-#include "platform/core/PlatformLog.h"
 #include "platform/io/DeviceInfo.h"
 #include "platform/io/HttpClient.h"
 #include "platform/io/Settings.h"
+#include "runtime/VersionProvider.h"
 
 namespace cubeisles {
 namespace {
@@ -60,31 +58,11 @@ void QorGameConfig::InstallCertificateCheck() {
 }
 
 float QorGameConfig::ClientVersion() {
-    return ParseClientVersion(Settings::Current().GetString(kApplicationVersionSetting, "1.0"));
+    return VersionProvider::ApplicationVersion().value_or(0.0f);
 }
 
 float QorGameConfig::ParseClientVersion(const std::string& versionText) {
-    const char* begin = versionText.data();
-    const char* end = begin + versionText.size();
-    float value = 0;
-    // Only plain digits and one point: no sign, exponent or blanks, which a version never has.
-    const char* stop = begin;
-    bool point = false;
-    while (stop != end && ((*stop >= '0' && *stop <= '9') || (*stop == '.' && !point))) {
-        point = point || *stop == '.';
-        ++stop;
-    }
-    auto result = std::from_chars(begin, stop, value, std::chars_format::fixed);
-    if (result.ec != std::errc() || result.ptr == begin) {
-        PlatformLog::Write(LogKind::Error, "Application version is not a number, 0 is used: " + versionText);
-        return 0;
-    }
-    if (result.ptr != end)
-        PlatformLog::Write(LogKind::Warning,
-                           "Application version is not a plain decimal number, its leading number "
-                           "is used: " +
-                               versionText);
-    return value;
+    return VersionProvider::ParseApplicationVersion(versionText).value_or(0.0f);
 }
 
 }  // namespace cubeisles

@@ -42,11 +42,11 @@ public:
     static int PlatformId();
     /// 1 in a development build, 3 otherwise.
     static std::uint8_t Environment();
-    /// The application's version text (the settings' "applicationVersion"), read as a decimal number.
+    /// The application's version text (the settings' "applicationVersion"), read as a decimal number;
+    /// 0 when it is not one (reported once, by the version provider).
     static float ClientVersion();
     /// Reads a version text as a decimal number in invariant notation. A text with more than one point
-    /// ("1.3.2") gives its leading number (1.3) and one that does not start with a number gives 0; both
-    /// are logged.
+    /// ("1.3.2") gives its leading number (1.3) and one that does not start with a number gives 0.
     static float ParseClientVersion(const std::string& versionText);
 
     /// The certificate check of every https request: peer and host always verified, against the system's

@@ -1,6 +1,8 @@
-// A picture of the game as it starts: the first island of level 1 under the HUD, with the built-in
-// player mid-drag so that the aim path shows. Drawn by the real program into a hidden window on the
-// simulated clock; needs a display (run under xvfb-run) and is skipped without one.
+// Pictures of the real program, drawn into a hidden window on the simulated clock; they need a display
+// (run under xvfb-run) and are skipped without one. The first island of level 1 under the HUD, with the
+// built-in player mid-drag so that the aim path shows; and one seed, one picture: two runs with the same
+// seed draw the praise word after a blast and the crystals flying off the victory card alike, byte for
+// byte.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,10 +10,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
+#include "app/ProgramRun.h"
+#include "platform/io/Json.h"
 #include "platform/render/Image.h"
 
 namespace cubeisles::test {
@@ -35,25 +38,44 @@ bool White(Rgba8 p) {
 bool Saturated(Rgba8 p) {
     return std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 90;
 }
+/// The light blue of a crystal (not the darker blue of the counter's digits, nor the pale counter pill).
+bool Crystal(Rgba8 p) {
+    return p.b > 200 && p.g > 150 && p.r < 170 && p.g < p.b;
+}
 
-TEST(GameScreenshotTest, TheFirstIslandShowsUnderTheHudWithTheAimPath) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no DISPLAY: run under xvfb-run for the screenshot test";
-    const fs::path dir = fs::path(::testing::TempDir()) / ("cubeisles_game_shot_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path png = dir / "game.png", log = dir / "out.txt";
-    const char* asan = std::getenv("ASAN_OPTIONS");
+class GameScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no DISPLAY: run under xvfb-run for the screenshot test";
+        Dir = fs::path(::testing::TempDir()) / ("cubeisles_game_shot_" + std::to_string(getpid()));
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+    }
+    void TearDown() override {
+        if (!Dir.empty() && !HasFailure()) fs::remove_all(Dir);
+    }
+
+    /// Runs the program headless under `name` (its data folder, picture and output are named after it),
+    /// from the data folder `data` when given, else a fresh install; returns its output.
+    std::string Run(const std::string& name, const std::string& arguments, const fs::path& data = {}) {
+        const fs::path log = Dir / (name + ".txt");
+        const int status = RunProgram(
+            "--headless --data-dir " + Quoted(data.empty() ? Dir / name : data) + " " + arguments, log);
+        const std::string output = ReadText(log);
+        EXPECT_EQ(status, 0) << arguments << "\n" << output;
+        return output;
+    }
+
+    fs::path Dir;
+};
+
+TEST_F(GameScreenshotTest, TheFirstIslandShowsUnderTheHudWithTheAimPath) {
+    const fs::path png = Dir / "game.png";
     // Frame 56: the player has pressed and is pulling sideways; the shot is not yet fired.
-    const std::string cmd = "ASAN_OPTIONS='" + std::string(asan ? asan : "") +
-                            ":detect_leaks=0' '" CUBEISLES_BINARY
-                            "' --headless --autoplay --seed 3 --frames 56 --size 540x960 --data-dir '" +
-                            (dir / "data").string() + "' --screenshot '" + png.string() + "' >'" +
-                            log.string() + "' 2>&1";
-    const int status = std::system(cmd.c_str());
-    std::ifstream in(log);
-    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd << "\n" << output;
+    const std::string output =
+        Run("game", "--autoplay --seed 3 --frames 56 --size 540x960 --screenshot " + Quoted(png));
+    ASSERT_FALSE(HasFailure());
 
     const Image img = Image::LoadPng(png.string());
     ASSERT_EQ(img.Width(), 540) << output;
@@ -67,7 +89,69 @@ TEST(GameScreenshotTest, TheFirstIslandShowsUnderTheHudWithTheAimPath) {
     EXPECT_GT(CountPixels(img, 60, 480, 320, 640, Saturated), 420 * 320 / 8) << "the island's colours";
     // The aim path: white markers between the ball and the island.
     EXPECT_GT(CountPixels(img, 200, 340, 480, 780, White), 60) << "the aim markers";
-    fs::remove_all(dir);
+}
+
+/// The frame of the first event named `name` (with `field` = `value` when given) in a log; -1 without.
+int FrameOf(const std::string& log, const std::string& name, const char* field = nullptr,
+            const std::string& value = {}) {
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        JsonValue e;
+        if (!Json::TryParse(line, e) || !e.Find("event") || e.Find("event")->AsString() != name) continue;
+        if (field && (!e.Find(field) || e.Find(field)->AsString() != value)) continue;
+        return static_cast<int>(e.Find("frame")->AsInteger());
+    }
+    return -1;
+}
+
+TEST_F(GameScreenshotTest, OneSeedDrawsThePraiseAndTheFlyingCrystalsAlike) {
+    // Offline, with customizations on (stored from an earlier run), so that the victory card shows the
+    // crystals it pays and they fly to the balance when the player goes on.
+    const fs::path settings = Dir / "settings.json";
+    WriteOfflineSettings(settings);
+    auto install = [&](const std::string& name) {
+        StoreRemoteSettings(Dir / name, R"({"customizationEnabled": true})");
+        return Dir / name;
+    };
+    const std::string common = "--autoplay --seed 7 --size 270x480 --settings " + Quoted(settings);
+
+    // Where the moments fall, from the same run's event log (no picture, so no drawing to pay for).
+    const fs::path events = Dir / "events.jsonl";
+    Run("timeline", common + " --frames 360 --events " + Quoted(events), install("timeline"));
+    const std::string log = ReadText(events);
+    const int detonated = FrameOf(log, "Detonated");
+    const int choice = FrameOf(log, "AutoplayChoice", "choice", "continue");
+    ASSERT_GT(detonated, 0) << log;
+    ASSERT_GT(choice, detonated) << "the victory popup's continue was pressed\n" << log;
+
+    struct Moment {
+        const char* Name;
+        int Frame;
+        int X0, X1, Y0, Y1;  ///< where it shows, on the 270 x 480 picture
+        bool (*Wanted)(Rgba8);
+        int AtLeast;
+    };
+    // The phrase pops in 0.3 s after the blast and is at its largest 0.3 s later; the crystals burst out
+    // of the earned counter for 0.3 s when the player goes on, then fly up to the balance.
+    const Moment moments[] = {
+        {"praise", detonated + 36, 12, 258, 100, 175, White, 800},
+        {"crystals", choice + 20, 110, 170, 180, 245, Crystal, 150},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.Name);
+        const std::string frames = " --frames " + std::to_string(m.Frame) + " --screenshot ";
+        const std::string name = m.Name;
+        const fs::path first = Dir / (name + "-a.png"), second = Dir / (name + "-b.png");
+        Run(name + "-a", common + frames + Quoted(first), install(name + "-a"));
+        Run(name + "-b", common + frames + Quoted(second), install(name + "-b"));
+        const std::string picture = ReadText(first);
+        ASSERT_FALSE(picture.empty());
+        EXPECT_TRUE(picture == ReadText(second))
+            << "two runs of one seed drew different pictures: " << first << " and " << second;
+        const Image img = Image::LoadPng(first.string());
+        ASSERT_EQ(img.Width(), 270);
+        EXPECT_GE(CountPixels(img, m.X0, m.X1, m.Y0, m.Y1, m.Wanted), m.AtLeast) << "it is on the picture";
+    }
 }
 
 }  // namespace

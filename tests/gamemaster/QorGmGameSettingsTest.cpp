@@ -54,9 +54,9 @@ TEST(QorGameConfigTest, VersionTextsReadAsDecimalNumbers) {
     EXPECT_FLOAT_EQ(QorGameConfig::ParseClientVersion("1.3"), 1.3f);
     EXPECT_FLOAT_EQ(QorGameConfig::ParseClientVersion("2"), 2.0f);
     EXPECT_FLOAT_EQ(QorGameConfig::ParseClientVersion("1.3.2"), 1.3f);
-    EXPECT_TRUE(log.Contains(LogKind::Warning, "Application version is not a plain decimal number"));
     EXPECT_FLOAT_EQ(QorGameConfig::ParseClientVersion("v1"), 0.0f);
-    EXPECT_TRUE(log.Contains(LogKind::Error, "Application version is not a number, 0 is used: v1"));
+    // A wrong setting is reported where it is read, once, not at every parse.
+    EXPECT_TRUE(log.Entries.empty());
 }
 
 class GameConfigTest : public GameMasterTest {};

@@ -12,6 +12,7 @@
 #include "game/session/GameConfig.h"
 #include "game/world/ProjectileBehaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SharedRandom.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tweens.h"
@@ -262,7 +263,7 @@ InGamePanel* InGamePanel::Build(RectNode* layer) {
     panel->_skinButtonContainer = skin->GetGameObject();
 
     // --- the phrase and the hint hand ---
-    UiText* phrase = W::WorldText(root, "PerfectionText", "PERFECT!", 150);
+    UiText* phrase = W::WorldText(root, "PerfectionText", "PERFECT!", PhraseFontSize);
     phrase->SetLetterSpacing(4);
     W::NodeOf(phrase)->SetPosition({0, 420});
     phrase->GetGameObject()->SetActive(false);
@@ -419,8 +420,8 @@ const InGamePanel::StageSprite* InGamePanel::StageSpriteOf(int index) const {
 void InGamePanel::OnDetonated(ProjectileBehaviour* /*projectile*/) {
     UiText* phrase = _perfectionText.Get();
     if (!phrase || _perfectionTexts.empty()) return;
-    std::uniform_int_distribution<std::size_t> pick(0, _perfectionTexts.size() - 1);
-    phrase->SetText(_perfectionTexts[pick(_random)]);
+    const int pick = SharedRandom::Range(0, static_cast<int>(_perfectionTexts.size()));
+    SetPhrase(*phrase, _perfectionTexts[static_cast<std::size_t>(pick)]);
     GameObject* object = phrase->GetGameObject();
     Tweens::KillTweensOf(object);
     WeakRef<GameObject> weak(object);
@@ -439,6 +440,22 @@ void InGamePanel::OnDetonated(ProjectileBehaviour* /*projectile*/) {
                     .SetEase(Ease::OutQuad);
         });
     object->SetLocalScale({0.4f, 0.4f, 1});
+}
+
+void InGamePanel::SetPhrase(UiText& phrase, const std::string& text) {
+    phrase.SetFontSize(PhraseFontSize);
+    phrase.SetText(text);
+    const RectNode* root = Node();
+    if (!root || root->Size().x <= 0) return;
+    const float room = (root->Size().x - 2 * UiStyle::SafeMargin) / PhraseGrowScale;
+    const float edges = 2 * PhraseEdgeShare * PhraseFontSize;
+    if (room <= edges) return;
+    // The letter spacing does not shrink with the size, so one step can leave it a little too wide.
+    for (int step = 0; step < 3; ++step) {
+        const float letters = phrase.PreferredSize().x;
+        if (letters + edges <= room) return;
+        phrase.SetFontSize(phrase.FontSize() * (room - edges) / letters);
+    }
 }
 
 void InGamePanel::OnRewardedVideoFinished(RewardedVideoResult result) {

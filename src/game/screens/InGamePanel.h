@@ -8,7 +8,6 @@
 // world, the moment they start aiming.
 
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -54,6 +53,10 @@ public:
     static constexpr float PhraseGrowDuration = 0.3f;
     static constexpr float PhraseGrowScale = 1.3f;
     static constexpr float PhraseSettleDuration = 0.2f;
+    /// The phrase's type size; a phrase too wide for the screen at the top of its pop-in is set smaller.
+    static constexpr float PhraseFontSize = 150;
+    /// Room kept beside the phrase's letters for their outline and soft shadow, as a share of the size.
+    static constexpr float PhraseEdgeShare = 0.1f;
 
     InGamePanel() = default;
     // A copy keeps the authored looks and phrases; references and run-time state are set up anew.
@@ -107,8 +110,6 @@ public:
     const StageSprite* StageSpriteOf(int index) const;
     /// Whether the hint routine runs.
     bool IsHandAnimationRunning() const;
-    /// Fixes the phrase draws (tests).
-    void SetSeed(unsigned seed) { _random.seed(seed); }
 
 protected:
     void OnDestroy() override;
@@ -122,6 +123,9 @@ private:
     void PlaceHand();
     void KillHandTweens();
     void ApplySprite(UiImage& pip, const StageSprite& sprite);
+    /// Sets `text` in the phrase at the largest size up to PhraseFontSize that keeps it, grown to
+    /// PhraseGrowScale, inside the HUD's safe margins.
+    void SetPhrase(UiText& phrase, const std::string& text);
     void Unsubscribe();
 
     std::shared_ptr<InGamePanelParams> _ingamePanelParams;
@@ -133,7 +137,6 @@ private:
     EventToken _detonatedToken{}, _skipToken{}, _worldToken{}, _skinToken{};
     bool _detonatedSubscribed = false, _worldSubscribed = false;
     WeakRef<RewardedVideoButtonBehaviour> _skipSubscribedTo;
-    std::mt19937 _random{std::random_device{}()};
 };
 
 }  // namespace cubeisles

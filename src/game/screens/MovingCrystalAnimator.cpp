@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SharedRandom.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TransformTweens.h"
@@ -67,14 +68,16 @@ void MovingCrystalAnimator::Move(std::function<void()> onComplete) {
         auto forward = std::make_shared<std::function<void()>>(std::move(onComplete));
         _firstCrystalCollected.Subscribe([forward] { (*forward)(); });
     }
-    std::uniform_int_distribution<int> offset(kSpreadMin, kSpreadMax);
     const Vector3 target = _targetPosition ? _targetPosition.Get()->LocalPosition() : Vector3{0, 0, 0};
     _longestFlight = 0;
     WeakRef<MovingCrystalAnimator> self(this);
     for (auto& ref : _crystals) {
         GameObject* crystal = ref.Get();
         if (!crystal) continue;
-        const Vector3 spread{static_cast<float>(offset(_random)), static_cast<float>(offset(_random)), 0};
+        // Two statements: the order of the draws must not be left to the compiler.
+        const int x = SharedRandom::Range(kSpreadMin, kSpreadMax + 1);
+        const int y = SharedRandom::Range(kSpreadMin, kSpreadMax + 1);
+        const Vector3 spread{static_cast<float>(x), static_cast<float>(y), 0};
         _longestFlight = std::max(_longestFlight, Vector3::Distance(spread, target) / kFlightSpeed);
         WeakRef<GameObject> weak(crystal);
         TransformTweens::LocalMove(crystal, spread, kSpreadDuration).SetRealTime().OnComplete([self, weak] {

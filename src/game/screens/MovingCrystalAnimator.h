@@ -4,7 +4,6 @@
 // at every arrival. The effect object removes itself once the last crystal has landed.
 
 #include <functional>
-#include <random>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -45,8 +44,6 @@ public:
     /// Puts every crystal back at the effect's origin.
     void ResetPositions();
     float GetDuration() const { return duration; }
-    /// Seeds the burst offsets (tests).
-    void SetSeed(unsigned seed) { _random.seed(seed); }
     /// Raised once per arriving crystal.
     Event<>& CrystalArrived() { return _firstCrystalCollected; }
 
@@ -62,7 +59,6 @@ private:
 
     Event<> _firstCrystalCollected;
     WeakRef<GameObject> _pulseTarget;
-    std::mt19937 _random{std::random_device{}()};
     float _destroyIn = -1;
     float _longestFlight = 0;
 };

@@ -23,6 +23,14 @@ namespace {
 
 using W = ScreenWidgets;
 
+// The card, in canvas units. With the crystal counters and the video offer it has the authored height;
+// with one continue button it is cut to the title and the button, measured down from its top edge.
+constexpr Vector2 kCardSize{900, 1240};
+constexpr float kTitleTop = 150;  ///< the title's top, under the badge
+constexpr float kButtonGap = 80;  ///< from the title's last line to the lone continue button
+constexpr float kLoneButtonHeight = 176;
+constexpr float kBottomPadding = 110;
+
 std::string Format(const char* format, int value) {
     std::string text(format);
     const auto at = text.find("{0}");
@@ -55,9 +63,10 @@ VictoryPopup* VictoryPopup::Build(RectNode* layer) {
     auto* popup = root->GetGameObject()->AddComponent<VictoryPopup>();
     WeakRef<VictoryPopup> self(popup);
 
-    UiImage* card = Ui::CreateCard("Card", root, {900, 1240});
+    UiImage* card = Ui::CreateCard("Card", root, kCardSize);
     RectNode* cardNode = W::NodeOf(card);
     cardNode->SetPosition({0, 20});
+    popup->_card = cardNode;
     UiImage* badge = W::Badge(cardNode, UiStyle::Gold, UiStyle::GoldEdge, 210);
     Tick(W::NodeOf(badge), 210);
 
@@ -65,7 +74,7 @@ VictoryPopup* VictoryPopup::Build(RectNode* layer) {
     RectNode* titleNode = W::NodeOf(title);
     titleNode->SetAnchor({0.5f, 1});
     titleNode->SetPivot({0.5f, 1});
-    titleNode->SetPosition({0, -150});
+    titleNode->SetPosition({0, -kTitleTop});
     popup->_levelCompletedText = title;
 
     CrystalAmountElement* earned = W::CrystalCounter(cardNode, "Earned", {500, 150}, true);
@@ -98,7 +107,7 @@ VictoryPopup* VictoryPopup::Build(RectNode* layer) {
     RectNode* noAds = Ui::CreateNode("NoAdsContainer", cardNode);
     noAds->SetSize({700, 360});
     noAds->SetPosition({0, -340});
-    Button* noAdsProceed = W::GreenPill(noAds, "NoAdsContinueButton", "CONTINUE", {640, 176});
+    Button* noAdsProceed = W::GreenPill(noAds, "NoAdsContinueButton", "CONTINUE", {640, kLoneButtonHeight});
     popup->_noAdsContinueButton = noAdsProceed;
     popup->_noAdsContainer = noAds->GetGameObject();
     for (Button* button : {proceed, noAdsProceed})
@@ -160,6 +169,24 @@ void VictoryPopup::Open(const std::shared_ptr<PopupParams>& popupParams) {
     if (RewardedVideoButtonBehaviour* x3 = _x3ClaimButton.Get()) x3->SetEnabled(true);
     _closing = false;
     PopupView::Open(popupParams);
+    // Once shown: a text measures its wrapped lines only while it is active.
+    FitCard(_victoryParams && _victoryParams->CustomizationEnabled);
+}
+
+void VictoryPopup::FitCard(bool withCounters) {
+    RectNode* card = _card.Get();
+    GameObject* noAds = _noAdsContainer.Get();
+    UiText* title = _levelCompletedText.Get();
+    if (!card) return;
+    if (withCounters || !noAds || !title) {
+        card->SetSize(kCardSize);
+        return;
+    }
+    const float buttonTop = kTitleTop + title->PreferredSize().y + kButtonGap;
+    const float height = buttonTop + kLoneButtonHeight + kBottomPadding;
+    card->SetSize({kCardSize.x, height});
+    // The container sits at the card's centre; its button fills its middle.
+    noAds->GetComponent<RectNode>()->SetPositionY(height / 2 - buttonTop - kLoneButtonHeight / 2);
 }
 
 void VictoryPopup::Release() {

@@ -21,6 +21,7 @@ namespace cubeisles {
 class Button;
 class CrystalAmountElement;
 class GameObject;
+class RectNode;
 class RewardedVideoButtonBehaviour;
 class UiText;
 
@@ -37,6 +38,7 @@ public:
     VictoryPopup(const VictoryPopup& other) : PopupView(other) {}
 
     // --- authored ---
+    WeakRef<RectNode> _card;  ///< the white card, cut to what it shows
     WeakRef<GameObject> _adsContainer;
     WeakRef<GameObject> _noAdsContainer;
     WeakRef<CrystalAmountElement> _crystalAmountElement;  ///< the balance
@@ -87,6 +89,8 @@ private:
     void Choose();
     void Release();
     void ShowCounters(bool shown);
+    /// Sizes the card to what it shows: the counters and the video offer, or the title and one button.
+    void FitCard(bool withCounters);
 
     std::shared_ptr<VictoryPopupParams> _victoryParams;
     bool _closing = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "platform/render/Screen.h"
 #include "runtime/CoroutineController.h"
 #include "runtime/InternetConnectionController.h"
+#include "runtime/VersionProvider.h"
 #include "runtime/VibrationController.h"
 
 namespace cubeisles {
@@ -101,12 +103,13 @@ void GameBaseController::SetInitialized(bool value) {
 
 bool GameBaseController::IsUpdateRequired() {
     const float minimum = GameConfig::Instance().RemoteGameSettings.minClientVersion;
-    const float client = QorGameConfig::ClientVersion();
+    const std::optional<float> client = VersionProvider::ApplicationVersion();
     if (GameBaseController* current = Current()) {
-        current->Log.Debug("ClientVersion: " + InvariantGeneral(client));
+        current->Log.Debug("ClientVersion: " + (client ? InvariantGeneral(*client) : std::string("unknown")));
         current->Log.Debug("MinClientVersion: " + InvariantGeneral(minimum));
     }
-    return minimum > client;
+    // A build whose own version cannot be read is the build's fault, not the player's: it never blocks play.
+    return client && minimum > *client;
 }
 
 void GameBaseController::Awake() {

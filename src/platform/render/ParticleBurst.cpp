@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SharedRandom.h"
 #include "platform/render/Renderer.h"
 
 namespace cubeisles {
 
 ParticleBurst::State::State() {
-    // Each burst gets its own stream so that two bursts fired together do not look alike.
-    static std::uint32_t next = 0x9E3779B9u;
-    next = next * 1664525u + 1013904223u;
-    Random = next | 1u;
+    // Each burst gets its own stream so that two bursts fired together do not look alike; the streams
+    // come from the run's shared source, so that its seed repeats the fireworks too.
+    Random = SharedRandom::Next() | 1u;
 }
 
 float ParticleBurst::Random01() {

@@ -11,8 +11,10 @@
 #include "ads/RewardedVideoButtonBehaviour.h"
 #include "game/screens/ScreensFixture.h"
 #include "game/world/ProjectileBehaviour.h"
+#include "platform/core/SharedRandom.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/UiInput.h"
+#include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
 
 namespace cubeisles::test {
@@ -145,7 +147,7 @@ TEST_F(InGamePanelTest, HintHandDragsBothWaysUntilThePlayerTouchesTheWorld) {
 TEST_F(InGamePanelTest, EveryDetonationPopsAPhraseThatGoesWithTheHud) {
     InGamePanel* hud = OpenHud(1, 3);
     ASSERT_NE(hud, nullptr);
-    hud->SetSeed(3);
+    SharedRandom::Seed(3);
     GameObject* phrase = hud->_perfectionText.Get()->GetGameObject();
     std::vector<std::string> seen;
     for (int shot = 0; shot < 6; ++shot) {
@@ -174,6 +176,36 @@ TEST_F(InGamePanelTest, EveryDetonationPopsAPhraseThatGoesWithTheHud) {
     ProjectileBehaviour::Detonated.Raise(nullptr);
     Seconds(1);
     EXPECT_FALSE(phrase->ActiveSelf());
+}
+
+TEST_F(InGamePanelTest, EveryPhraseAtItsLargestStaysInsideTheSafeMargins) {
+    InGamePanel* hud = OpenHud(1, 3);
+    ASSERT_NE(hud, nullptr);
+    UiText* phrase = hud->_perfectionText.Get();
+    RectNode* node = phrase->GetGameObject()->GetComponent<RectNode>();
+    const RectNode* root = hud->Node();
+    std::vector<std::string> phrases = hud->_perfectionTexts;
+    phrases.push_back("UNBELIEVABLE SHOT!!");  // longer than any the game ships
+    for (const std::string& text : phrases) {
+        SCOPED_TRACE(text);
+        hud->_perfectionTexts = {text};
+        ProjectileBehaviour::Detonated.Raise(nullptr);
+        UiRect widest{};
+        for (int f = 0; f < 60; ++f) {  // the delay, the pop-in and the settle
+            Frames(1);
+            const UiRect r = node->ScreenRect();
+            if (r.XMax - r.XMin > widest.XMax - widest.XMin) widest = r;
+        }
+        ASSERT_EQ(phrase->Text(), text);
+        const UiRect screen = root->ScreenRect();
+        const float margin = UiStyle::SafeMargin * (screen.XMax - screen.XMin) / root->Size().x;
+        EXPECT_GE(widest.XMin, screen.XMin + margin);
+        EXPECT_LE(widest.XMax, screen.XMax - margin);
+    }
+    // Only a phrase that would not fit is set smaller.
+    hud->_perfectionTexts = {"BOOM!"};
+    ProjectileBehaviour::Detonated.Raise(nullptr);
+    EXPECT_FLOAT_EQ(phrase->FontSize(), InGamePanel::PhraseFontSize);
 }
 
 }  // namespace

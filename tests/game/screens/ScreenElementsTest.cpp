@@ -13,6 +13,7 @@
 #include "game/screens/MovingCrystalAnimator.h"
 #include "game/session/GameConfig.h"
 #include "game/world/KeyBehaviour.h"
+#include "platform/core/SharedRandom.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiTestFixture.h"
@@ -202,7 +203,7 @@ TEST_F(ScreenElementsTest, CrystalsFlyToTheIconWhichPulsesAtEachArrival) {
         Ui::CreateNode(MovingCrystalAnimator::kTargetName, effect);
         auto* animator = effect->GetGameObject()->AddComponent<MovingCrystalAnimator>();
         WeakRef<GameObject> effectRef(effect->GetGameObject());
-        animator->SetSeed(7);
+        SharedRandom::Seed(7);
         animator->SetTargetPosition(icon->GetGameObject());
 
         int arrivals = 0;
