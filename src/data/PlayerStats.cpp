@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <optional>
-#include <vector>
 
 #include "data/BoolStat.h"
 #include "data/DateStat.h"
@@ -11,6 +10,7 @@
 #include "data/LongStat.h"
 #include "data/StringStat.h"
 #include "platform/core/Engine.h"
+#include "platform/core/PlatformLog.h"
 #include "platform/io/DateTime.h"
 #include "runtime/CoroutineController.h"
 
@@ -129,18 +129,26 @@ void PlayerStats::PopulateFromPlayerPrefs(const std::string& statKey) {
     auto loadedLower = [&](const std::string& value) {
         Log().Debug("Value " + value + " with key " + statKey + " Loaded", kPrefix);
     };
-    // The stored value is there but unusable (the preference store has said why): keep the default and
-    // store it again, so the entry holds its own kind from now on.
+    // What the preference store found unusable (of another kind, a text too long, a date out of range);
+    // left empty when the file could not be read at all (the store has logged that).
+    std::string unusable;
+    // An unusable value: keep the default and store it again, so the entry holds its own kind from now
+    // on. Said by default, once, naming the value: it explains why progress may look reset. A value that
+    // merely could not be read now may be good, and is left alone in the file.
     auto keepDefault = [&] {
-        Log().Warning(statKey + " has no usable stored value; its default is kept and stored again.",
-                      kPrefix);
+        if (unusable.empty()) return;
+        PlatformLog::Write(
+            LogKind::Warning,
+            Log().Compose("Stored value of " + statKey + " cannot be used as " + std::string(type.Name) +
+                              ": " + unusable + "; the default is kept and stored again.",
+                          kPrefix));
         SaveToPlayerPrefs(statKey, type);
     };
 
     switch (type.Kind) {
         case StatKind::Int32: {
             auto& stat = As<IntStat>(entry, type);
-            if (auto v = store.TryGetInt(statKey)) {
+            if (auto v = store.TryGetInt(statKey, &unusable)) {
                 stat.Current = *v;
                 loaded(std::to_string(*v));
             } else {
@@ -150,7 +158,7 @@ void PlayerStats::PopulateFromPlayerPrefs(const std::string& statKey) {
         }
         case StatKind::Float: {
             auto& stat = As<FloatStat>(entry, type);
-            if (auto v = store.TryGetFloat(statKey)) {
+            if (auto v = store.TryGetFloat(statKey, &unusable)) {
                 stat.Current = *v;
                 loaded(FloatText(*v));
             } else {
@@ -160,7 +168,7 @@ void PlayerStats::PopulateFromPlayerPrefs(const std::string& statKey) {
         }
         case StatKind::Text: {
             auto& stat = As<StringStat>(entry, type);
-            if (auto v = store.TryGetString(statKey)) {
+            if (auto v = store.TryGetString(statKey, &unusable)) {
                 stat.Current = *v;
                 loaded(*v);
             } else {
@@ -170,7 +178,7 @@ void PlayerStats::PopulateFromPlayerPrefs(const std::string& statKey) {
         }
         case StatKind::List: {
             auto& stat = As<StringStat>(entry, type);
-            if (auto v = store.TryGetString(statKey)) {
+            if (auto v = store.TryGetString(statKey, &unusable)) {
                 stat.Reconstruct(*v);
                 loaded(*v);
             } else {
@@ -180,7 +188,7 @@ void PlayerStats::PopulateFromPlayerPrefs(const std::string& statKey) {
         }
         case StatKind::Bool: {
             auto& stat = As<BoolStat>(entry, type);
-            if (auto v = store.TryGetBool(statKey)) {
+            if (auto v = store.TryGetBool(statKey, &unusable)) {
                 stat.Current = *v;
                 loaded(QorLog::Bool(*v));
             } else {
@@ -190,7 +198,7 @@ void PlayerStats::PopulateFromPlayerPrefs(const std::string& statKey) {
         }
         case StatKind::Int64: {
             auto& stat = As<LongStat>(entry, type);
-            if (auto v = store.TryGetLong(statKey)) {
+            if (auto v = store.TryGetLong(statKey, &unusable)) {
                 stat.Current = *v;
                 loadedLower(std::to_string(*v));
             } else {
@@ -200,13 +208,16 @@ void PlayerStats::PopulateFromPlayerPrefs(const std::string& statKey) {
         }
         case StatKind::DateTime: {
             auto& stat = As<DateStat>(entry, type);
-            auto n = store.TryGetLong(statKey);
+            auto n = store.TryGetLong(statKey, &unusable);
             if (!n) return keepDefault();
             std::int64_t ticks = *n;
             if (ticks < DateTime::MinTicks || ticks > DateTime::MaxTicks) {
                 Log().Debug("Incoming value was saved as Binary", kPrefix);
                 auto decoded = DateTime::FromBinary(*n);
-                if (!decoded) return keepDefault();
+                if (!decoded) {
+                    unusable = std::to_string(*n) + " (neither ticks nor a binary date)";
+                    return keepDefault();
+                }
                 ticks = decoded->Ticks();
             }
             stat.Current = ticks;
@@ -215,7 +226,7 @@ void PlayerStats::PopulateFromPlayerPrefs(const std::string& statKey) {
         }
         case StatKind::Other:
             if (auto* text = dynamic_cast<StringStat*>(&entry)) {
-                if (auto v = store.TryGetString(statKey)) {
+                if (auto v = store.TryGetString(statKey, &unusable)) {
                     text->Reconstruct(*v);
                     loaded(*v);
                 } else {
@@ -285,26 +296,22 @@ Routine PlayerStats::SavePlayerStatsCoroutine(int waitTime) {
     }
 }
 
-void PlayerStats::SaveDirtyStats() {
+PreferenceSaveResult PlayerStats::SaveDirtyStats() {
     auto stats = State().Stats;  // a handler of a save may not pull the table away mid-loop
-    if (!stats) return;
+    if (!stats) return PreferenceSaveResult::Saved;
+    PreferenceStore& store = PreferenceStore::Current();
     std::optional<PreferenceBatch> batch;  // begun at the first dirty entry: nothing dirty, nothing written
-    std::vector<BaseStat*> saved;
     for (const auto& [key, entry] : *stats) {
         if (!entry->IsDirty()) continue;
-        if (!batch) batch.emplace(PreferenceStore::Current());
+        if (!batch) batch.emplace(store);
         const StatType type = entry->GetStatType();
         SaveToPlayerPrefs(key, type);
         entry->SetIsDirty(false);
-        saved.push_back(entry.get());
         Log().Debug(" " + key + " stat saved as " + std::string(type.Name), "SaveTimerCoroutine");
     }
-    if (batch && !batch->Commit()) {
-        // The writes did not reach the disk: keep the entries dirty (quietly, nothing changed for their
-        // listeners) so that the next save tries again.
-        Log().Error("Saving the player stats failed; they will be saved again with the next save.");
-        for (BaseStat* entry : saved) entry->_isDirty = true;
-    }
+    // What the file could not take stays with the store, which reads it back and writes it with the next
+    // save; so the entries are clean either way, and a save with nothing dirty still retries.
+    return batch ? batch->Commit() : store.Flush();
 }
 
 void PlayerStats::OnPauseStateChanged(bool isPaused) {
@@ -312,7 +319,15 @@ void PlayerStats::OnPauseStateChanged(bool isPaused) {
 }
 
 void PlayerStats::OnAppQuit() {
-    SaveDirtyStats();
+    // The last save of the run: worth a short wait for a lock held elsewhere (no frame is waiting any
+    // more), and said when even that leaves values unsaved.
+    if (SaveDirtyStats() == PreferenceSaveResult::Saved) return;
+    PreferenceStore& store = PreferenceStore::Current();
+    if (store.Flush(kQuitWaitMilliseconds) != PreferenceSaveResult::Saved)
+        PlatformLog::Write(LogKind::Error, Log().Compose(std::to_string(store.HeldWrites()) +
+                                                             " values could not be saved before the quit; "
+                                                             "they are lost with this run.",
+                                                         "OnAppQuit"));
 }
 
 }  // namespace cubeisles

@@ -20,6 +20,8 @@ class PlayerStats {
 public:
     /// Seconds of real time between two saves of the periodic routine.
     static constexpr int kSaveIntervalSeconds = 15;
+    /// How long the save at quit may wait for another connection's lock on the store.
+    static constexpr int kQuitWaitMilliseconds = 2000;
 
     /// Adopts the table, loads or seeds every entry, subscribes to the application events given to
     /// SetApplicationEvents, and starts the periodic save routine.
@@ -53,7 +55,8 @@ public:
     }
 
     /// Loads one entry from the preference store. A stored value that cannot be used (of another kind, a
-    /// date out of range) leaves the default in place and writes it again.
+    /// text too long, a date out of range) leaves the default in place and writes it again, with one
+    /// warning that names the key and the value.
     static void PopulateFromPlayerPrefs(const std::string& statKey);
     /// Reads one typed value from the preference store (its default when missing or unusable); T other
     /// than int32, float, text, bool and int64 fails with InvalidCastException.
@@ -78,13 +81,14 @@ public:
 
     /// Forever: save the dirty entries, then wait `waitTime` seconds of real time.
     static Routine SavePlayerStatsCoroutine(int waitTime);
-    /// Writes every dirty entry, in table order, in one transaction, and marks them clean. Entries whose
-    /// write could not be committed stay dirty for the next save.
-    static void SaveDirtyStats();
+    /// Writes every dirty entry, in table order, in one transaction, and marks them clean; never waits.
+    /// Busy or Failed: the store holds what the file could not take (reads see it) and writes it with the
+    /// next save.
+    static PreferenceSaveResult SaveDirtyStats();
 
     /// Saves when the application is paused.
     static void OnPauseStateChanged(bool isPaused);
-    /// Saves when the application quits.
+    /// Saves when the application quits; this save may wait kQuitWaitMilliseconds for the store's lock.
     static void OnAppQuit();
     /// The session controller's pause-state and quit events, which Initialize subscribes the two handlers
     /// above to. Set before Initialize; either may be none.

@@ -135,26 +135,49 @@ TEST_F(PlayerStatsTest, UnsupportedKindStopsLoading) {
     }
 }
 
-// What is stored but unusable is reported, and the table's own default takes its place in memory and in
-// the store; the other entries load as usual.
+// What is stored but unusable is said once per entry, as a warning naming the key and the value, and the
+// table's own default takes its place in memory and in the store; the other entries load as usual.
 TEST_F(PlayerStatsTest, UnusableStoredValuesGiveDefaults) {
+    const std::int64_t badDate = static_cast<std::int64_t>((1ULL << 62) | 0x3FFFFFFFFFFFFFFFULL);
     {
-        PreferenceStore& store = PreferenceStore::Current();
+        // Written by a store with a roomier text limit, as an older or tampered file may be.
+        PreferenceStore store(StoreFile(), 2 * PreferenceStore::kMaxTextBytes);
         store.SetString("Crystals", "lots");
+        store.SetString("Name", std::string(PreferenceStore::kMaxTextBytes + 1, 'n'));
         store.SetString("Skins", R"({"_list":[1,)");
-        store.SetLong("Seen",
-                      static_cast<std::int64_t>((1ULL << 62) | 0x3FFFFFFFFFFFFFFFULL));  // UTC, ticks too big
+        store.SetLong("Seen", badDate);  // UTC, ticks too big
         store.SetBool("Music", false);
     }
     PlayerStats::Initialize(Table());
     EXPECT_EQ(PlayerStats::Get<std::int32_t>("Crystals"), 0);
-    EXPECT_TRUE(LogContains(LogKind::Error,
-                            "Preference \"Crystals\" is stored as text, not as a valid 32-bit integer"));
     EXPECT_EQ(Reader().GetInt("Crystals", -1), 0);
+    EXPECT_EQ(PlayerStats::Get<std::string>("Name"), "");
+    EXPECT_EQ(Reader().TryGetString("Name"), std::optional<std::string>(""));
     EXPECT_EQ(PlayerStats::Get<ObservableList<std::int32_t>>("Skins").Count(), 0);
     EXPECT_TRUE(LogContains(LogKind::Error, "[ListStat] : List text cannot be read ("));
     EXPECT_EQ(PlayerStats::Get<DateTime>("Seen").Ticks(), 637000000000000000LL);
     EXPECT_FALSE(PlayerStats::Get<bool>("Music"));
+
+    const struct {
+        const char* Key;
+        std::string Value;
+    } said[] = {
+        {"Crystals", "\"lots\" (stored as text)"},
+        {"Name", "a text of 1048577 bytes, longer than the 1048576 the store reads (stored as text)"},
+        {"Seen", std::to_string(badDate) + " (neither ticks nor a binary date)"},
+    };
+    for (const auto& entry : said) {
+        SCOPED_TRACE(entry.Key);
+        int lines = 0;
+        for (const auto& e : Logged)
+            lines += e.Text.find(std::string(" ") + entry.Key + " ") != std::string::npos;
+        EXPECT_EQ(lines, 1);
+        EXPECT_TRUE(LogContains(LogKind::Warning,
+                                std::string("[PlayerStats] [PopulateFromPlayerPrefs]: Stored value of ") +
+                                    entry.Key + " cannot be used as "));
+        EXPECT_TRUE(
+            LogContains(LogKind::Warning, ": " + entry.Value + "; the default is kept and stored again."));
+    }
 }
 
 TEST_F(PlayerStatsTest, ACorruptStoreFileStartsFromDefaults) {
@@ -209,6 +232,34 @@ TEST_F(PlayerStatsTest, PauseAndQuitSaveOnlyWhatIsDirty) {
     applicationQuit.Raise();
     EXPECT_EQ(Reader().GetString("Skins"), R"({"_list":[4]})");
     PlayerStats::SetApplicationEvents(nullptr, nullptr);
+}
+
+// With the store locked by another connection the saves of play report Busy and never wait; nothing is
+// lost: the values are read back meanwhile, and the first periodic save after the lock is gone writes them,
+// though nothing new is dirty by then.
+TEST_F(PlayerStatsTest, ALockedStoreDefersSavesWithoutLosingThem) {
+    PlayerStats::Initialize(Table());
+    Frames(1);
+    PreferenceStore other(StoreFile());
+    other.BeginBatch();  // holds the write lock
+    PlayerStats::Set<std::int32_t>("Crystals", 7);
+    PlayerStats::Get<ObservableList<std::int32_t>>("Skins").Add(3);
+    EXPECT_EQ(PlayerStats::SaveDirtyStats(), PreferenceSaveResult::Busy);
+    EXPECT_FALSE(PlayerStats::Stats()->Find("Crystals")->IsDirty());
+    EXPECT_EQ(PreferenceStore::Current().GetInt("Crystals"), 7);
+    Seconds(15.1f);  // a periodic save meets the lock again
+    EXPECT_EQ(Reader().GetInt("Crystals"), 0);
+    EXPECT_EQ(PreferenceStore::Current().HeldWrites(), 2u);
+
+    EXPECT_EQ(other.CommitBatch(), PreferenceSaveResult::Saved);
+    Seconds(15.1f);
+    EXPECT_EQ(Reader().GetInt("Crystals"), 7);
+    EXPECT_EQ(Reader().GetString("Skins"), R"({"_list":[3]})");
+    int warnings = 0;
+    for (const auto& e : Logged)
+        warnings += e.Kind == LogKind::Warning && e.Text.find("is locked") != std::string::npos;
+    EXPECT_EQ(warnings, 1) << "said once, not at every save";
+    EXPECT_FALSE(LogContains(LogKind::Error, ""));
 }
 
 TEST_F(PlayerStatsTest, TempStatsAreNeverStored) {

@@ -7,6 +7,7 @@
 #include "game/session/SeededRandom.h"
 #include "game/world/KeyRule.h"
 #include "game/world/ProjectileBehaviour.h"
+#include "platform/core/PlatformLog.h"
 #include "runtime/CoroutineController.h"
 
 namespace cubeisles {
@@ -24,8 +25,9 @@ LevelController::LevelController(LevelsCollection levels, std::function<bool()> 
     : _levels(std::move(levels)),
       _testStateGetter(std::move(testStateGetter)),
       _alive(std::make_shared<LevelController*>(this)) {
-    _stage = PlayerData::Instance().ClearedStagesCount();
+    RepairStoredLevel();
     if (ShouldGenerateRandomLevel()) GenerateRandomLevel();
+    RepairStoredStage();
     _detonatedToken = ProjectileBehaviour::Detonated.Subscribe(
         [this](ProjectileBehaviour* projectile) { OnDetonated(projectile); });
     _subscribed = true;
@@ -33,6 +35,40 @@ LevelController::LevelController(LevelsCollection levels, std::function<bool()> 
 
 LevelController::~LevelController() {
     Dispose();
+}
+
+// The store loads what it holds as it is, so a damaged or edited file can hand over a level or stage with
+// no island; the game would then sit there for good. Such a value gives way to the nearest playable one,
+// which is written back so that every reader of the record agrees, and the warning (shown by default)
+// tells why the player is where they are.
+void LevelController::RepairStoredLevel() const {
+    PlayerData& record = PlayerData::Instance();
+    const int stored = record.Level();
+    if (stored >= 1 && stored <= kMaxLevel) return;
+    const int level = stored < 1 ? 1 : kMaxLevel;
+    PlatformLog::Write(LogKind::Warning, Log().Compose("Stored Level " + std::to_string(stored) +
+                                                           " cannot be played; the game goes on from level " +
+                                                           std::to_string(level) + ".",
+                                                       {}));
+    record.SetLevel(level);
+}
+
+void LevelController::RepairStoredStage() {
+    PlayerData& record = PlayerData::Instance();
+    _stage = record.ClearedStagesCount();
+    const int stages = MaxStages();
+    // Without islands at all there is nothing to fit; the stage is still at least 1.
+    if (_stage >= 1 && (_stage <= stages || stages == 0)) return;
+    // Past the end, the stored stage no longer names an island of this level (its content may have
+    // changed); the level is played again from its first island.
+    PlatformLog::Write(
+        LogKind::Warning,
+        Log().Compose("Stored ClearedStagesCount " + std::to_string(_stage) + " does not fit level " +
+                          std::to_string(Level()) + ", which has " + std::to_string(stages) +
+                          (stages == 1 ? " stage" : " stages") + "; the level is played from stage 1.",
+                      {}));
+    _stage = 1;
+    record.SetClearedStagesCount(1);
 }
 
 int LevelController::Level() const {

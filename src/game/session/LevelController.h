@@ -27,7 +27,12 @@ public:
 
     /// Key of a routine nothing starts; Dispose stops it should one exist.
     static inline const std::string _generationRoutineKey = "GenerationRoutine";
+    /// Highest level a game starts on: far past anything reached in play, and low enough that the running
+    /// stage numbers of the progress reports (up to four a level) stay inside a 32-bit integer.
+    static constexpr int kMaxLevel = 100'000'000;
 
+    /// Reads the stored progress as it is; a level or stage that cannot be played (below 1, past kMaxLevel,
+    /// a stage the level does not have) is moved to the nearest one that can, stored, and said once.
     LevelController(LevelsCollection levels, std::function<bool()> testStateGetter);
     ~LevelController();
     LevelController(const LevelController&) = delete;
@@ -65,6 +70,8 @@ public:
     static QorLog& Log();
 
 private:
+    void RepairStoredLevel() const;
+    void RepairStoredStage();
     bool ShouldGenerateRandomLevel() const;
     void GenerateRandomLevel();
     void AdvanceStage();

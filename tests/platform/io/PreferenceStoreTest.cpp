@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "platform/io/TempDirectory.h"
 
@@ -86,6 +88,26 @@ TEST_F(PreferenceStoreTest, ValueOfAnotherKindGivesTheDefaultAndAnError) {
     EXPECT_EQ(store.GetBool("Big", true), true);
     EXPECT_EQ(_log.Count(LogKind::Error), 3);
     EXPECT_EQ(store.GetFloat("Crystals"), 2.5f);  // the stored value itself is left alone
+
+    // A caller that reports by itself gets the value described instead, and nothing is logged.
+    store.SetString("Level", std::string("abc\n", 4) + std::string(60, 'x'));
+    const struct {
+        const char* Key;
+        const char* Described;
+    } described[] = {
+        {"Crystals", "2.5 (stored as float)"},
+        {"Big", "1099511627776 (stored as 64-bit integer)"},
+        {"Level", "\"abc?xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" (64 bytes) (stored as text)"},
+    };
+    for (const auto& c : described) {
+        std::string unusable;
+        EXPECT_EQ(store.TryGetInt(c.Key, &unusable), std::nullopt);
+        EXPECT_EQ(unusable, c.Described);
+    }
+    std::string unusable;
+    EXPECT_EQ(store.TryGetInt("Missing", &unusable), std::nullopt);
+    EXPECT_EQ(unusable, "");
+    EXPECT_EQ(_log.Count(LogKind::Error), 3);
 }
 
 TEST_F(PreferenceStoreTest, KeysAreDataNotSql) {
@@ -105,16 +127,16 @@ TEST_F(PreferenceStoreTest, BatchIsOneTransactionSeenByOthersOnlyWhenCommitted) 
     writer.SetInt("Level", 2);
     writer.BeginBatch();  // nested: only the outer commit writes
     writer.SetString("Name", "x");
-    EXPECT_TRUE(writer.CommitBatch());
+    EXPECT_EQ(writer.CommitBatch(), PreferenceSaveResult::Saved);
     EXPECT_EQ(writer.BatchDepth(), 1);
     EXPECT_EQ(writer.GetInt("Level"), 2);  // a batch reads its own writes
     EXPECT_EQ(reader.GetInt("Level"), 1);
     EXPECT_FALSE(reader.HasKey("Name"));
-    EXPECT_TRUE(writer.CommitBatch());
+    EXPECT_EQ(writer.CommitBatch(), PreferenceSaveResult::Saved);
     EXPECT_EQ(writer.BatchDepth(), 0);
     EXPECT_EQ(reader.GetInt("Level"), 2);
     EXPECT_EQ(reader.GetString("Name"), "x");
-    EXPECT_FALSE(writer.CommitBatch());  // nothing open
+    EXPECT_EQ(writer.CommitBatch(), PreferenceSaveResult::Failed);  // nothing open
 }
 
 TEST_F(PreferenceStoreTest, ScopedBatchCommitsWhenAnExceptionLeavesIt) {
@@ -189,8 +211,132 @@ TEST_F(PreferenceStoreTest, LocationThatCannotBeUsedKeepsValuesInMemoryForTheRun
     EXPECT_EQ(store.GetInt("Level"), 4);
 }
 
-// The child writes committed values, then dies by SIGKILL in the middle of a batch large enough for SQLite
-// to spill uncommitted pages into the journal. The survivor must read exactly the committed state.
+// A store the run cannot open is not a damaged one: it is left exactly where and as it is (it may hold good
+// progress), this is said once, and the run keeps its values in memory.
+void ExpectLeftAloneAndKeptInMemory(const std::filesystem::path& file, LogCapture& log) {
+    log.Entries.clear();
+    PreferenceStore store(file);
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_FALSE(store.SetAsideFile().has_value());
+    EXPECT_TRUE(log.Contains(LogKind::Error, "Preference store " + file.string() + " cannot be used ("));
+    EXPECT_TRUE(
+        log.Contains(LogKind::Error,
+                     "); it is left as it is, and values of this run are kept in memory only and will "
+                     "not be saved."));
+    store.SetInt("Level", 4);
+    EXPECT_EQ(store.GetInt("Level"), 4);
+    EXPECT_EQ(store.HeldWrites(), 0u);
+    EXPECT_EQ(log.Entries.size(), 1u) << "said once";
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        EXPECT_EQ(entry.path().string().find(".unreadable-"), std::string::npos) << entry.path();
+}
+
+TEST_F(PreferenceStoreTest, DirectoryInPlaceOfTheFileIsLeftAlone) {
+    std::filesystem::create_directories(File());
+    WriteBytes(File() / "inside", "kept");
+    ExpectLeftAloneAndKeptInMemory(File(), _log);
+    EXPECT_EQ(ReadBytes(File() / "inside"), "kept");
+}
+
+// Permissions do not stop root, so these are tried only as another user.
+TEST_F(PreferenceStoreTest, StoreThePlayerMayNotOpenIsLeftWhereItIs) {
+    if (geteuid() == 0) GTEST_SKIP() << "running as root, whom file permissions do not stop";
+    namespace fs = std::filesystem;
+    const struct {
+        const char* Name;
+        fs::path Locked;  // what loses its permissions
+        fs::perms While;
+    } cases[] = {
+        {"a file the player may not read or write", File(), fs::perms::none},
+        {"a folder the player may not write", _dir.Path(), fs::perms::owner_read | fs::perms::owner_exec},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PreferenceStore(File()).SetInt("Level", 9);
+        const fs::perms before = fs::status(c.Locked).permissions();
+        fs::permissions(c.Locked, c.While);
+        ExpectLeftAloneAndKeptInMemory(File(), _log);
+        fs::permissions(c.Locked, before);
+        EXPECT_EQ(PreferenceStore(File()).GetInt("Level"), 9);
+    }
+}
+
+// Another connection holding the file's write lock (another copy of the game in the middle of a save):
+// saves do not wait for it and lose nothing. They report Busy at once, are read back from memory, are said
+// once, and land whole with the first save after the lock is free.
+TEST_F(PreferenceStoreTest, SavesThatMeetALockAreHeldAndLandLater) {
+    PreferenceStore store(File());
+    store.SetInt("Level", 1);
+    PreferenceStore other(File());
+    other.BeginBatch();  // holds the write lock until it commits
+    other.SetInt("Other", 1);
+
+    store.SetInt("Level", 2);
+    store.BeginBatch();
+    store.SetString("Name", "x");
+    store.SetInt("Crystals", 5);
+    EXPECT_EQ(store.CommitBatch(), PreferenceSaveResult::Busy);
+    EXPECT_EQ(store.Flush(), PreferenceSaveResult::Busy);
+    EXPECT_EQ(store.HeldWrites(), 3u);
+    EXPECT_EQ(store.GetInt("Level"), 2);  // the run sees its own values meanwhile
+    EXPECT_EQ(store.GetString("Name"), "x");
+    EXPECT_TRUE(store.HasKey("Crystals"));
+    EXPECT_EQ(PreferenceStore(File()).GetInt("Level"), 1);  // and the file has none of them yet
+    EXPECT_EQ(_log.Count(LogKind::Warning), 1);
+    EXPECT_TRUE(_log.Contains(LogKind::Warning, "Preference store " + File().string() +
+                                                    " is locked by another connection (database is locked); "
+                                                    "values are kept in memory and saved once it is free."));
+    EXPECT_EQ(_log.Count(LogKind::Error), 0);
+
+    EXPECT_EQ(other.CommitBatch(), PreferenceSaveResult::Saved);
+    store.SetBool("Music", true);  // the next write takes the held ones along
+    EXPECT_EQ(store.HeldWrites(), 0u);
+    EXPECT_EQ(store.Flush(), PreferenceSaveResult::Saved);
+    EXPECT_TRUE(_log.Contains(LogKind::Info, "the values kept in memory are saved now."));
+    PreferenceStore after(File());
+    EXPECT_EQ(after.GetInt("Level"), 2);
+    EXPECT_EQ(after.GetString("Name"), "x");
+    EXPECT_EQ(after.GetInt("Crystals"), 5);
+    EXPECT_TRUE(after.GetBool("Music"));
+    EXPECT_EQ(after.GetInt("Other"), 1);
+}
+
+// A text past the limit is refused both ways: writing it keeps what was stored before, and one found in
+// the file (written by a roomier store, as an older or tampered file may be) is not read: the default is.
+TEST_F(PreferenceStoreTest, TextsPastTheLimitAreNeitherWrittenNorRead) {
+    const std::string most(PreferenceStore::kMaxTextBytes, 'a'),
+        over(PreferenceStore::kMaxTextBytes + 1, 'b');
+    {
+        PreferenceStore roomy(File(), 4 * PreferenceStore::kMaxTextBytes);
+        roomy.SetString("Over", over);
+        roomy.SetString("Most", most);
+    }
+    PreferenceStore store(File());
+    EXPECT_EQ(store.GetString("Most"), most);
+    EXPECT_EQ(store.GetString("Over", "default"), "default");
+    EXPECT_TRUE(
+        _log.Contains(LogKind::Error,
+                      "Preference \"Over\" is a text of 1048577 bytes, longer than the 1048576 the store "
+                      "reads; the default is used."));
+
+    EXPECT_TRUE(store.SetString("Most", "small"));
+    EXPECT_FALSE(store.SetString("Most", over));
+    EXPECT_TRUE(
+        _log.Contains(LogKind::Error,
+                      "Preference store: a text of 1048577 bytes for \"Most\" is longer than the 1048576 "
+                      "the store keeps; it is not stored, and what was stored before stays."));
+    store.BeginBatch();
+    store.SetInt("Level", 3);
+    store.SetString("Over", over);
+    EXPECT_EQ(store.CommitBatch(), PreferenceSaveResult::Failed);  // the rest of the batch is saved
+    PreferenceStore after(File());
+    EXPECT_EQ(after.GetString("Most"), "small");
+    EXPECT_EQ(after.GetInt("Level"), 3);
+    EXPECT_EQ(_log.Count(LogKind::Error), 3);
+}
+
+// The child writes committed values, then dies by SIGKILL in the middle of a large batch. The survivor must
+// read exactly the committed state.
 TEST_F(PreferenceStoreTest, KillDuringABatchLosesOnlyThatBatch) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
