@@ -51,7 +51,8 @@ AutoplayPlayer::AutoplayPlayer(const AutoplayPlayer& other)
       MissRate(other.MissRate),
       Seed(other.Seed),
       SettleSeconds(other.SettleSeconds),
-      PopupSeconds(other.PopupSeconds) {}
+      PopupSeconds(other.PopupSeconds),
+      HandsOff(other.HandsOff) {}
 AutoplayPlayer::~AutoplayPlayer() {
     Unsubscribe();
 }
@@ -176,21 +177,30 @@ void AutoplayPlayer::BeginShot() {
     _phase = Phase::Dragging;
 }
 
+void AutoplayPlayer::Press(Vector2 at) {
+    if (!HandsOff) PointerInput::Instance().Press(at);
+}
+void AutoplayPlayer::Move(Vector2 at) {
+    if (!HandsOff) PointerInput::Instance().Move(at);
+}
+void AutoplayPlayer::Release(Vector2 at) {
+    if (!HandsOff) PointerInput::Instance().Release(at);
+}
+
 void AutoplayPlayer::Drag() {
-    PointerInput& pointer = PointerInput::Instance();
     const int frame = _dragFrame++;
     if (frame == 0) {
-        pointer.Press(_from);
+        Press(_from);
         return;
     }
     // The first drag fixes where the pull is measured from.
     const Vector2 start{_from.x + 0.5f, _from.y};
     if (frame < kDragFrames) {
         const float t = static_cast<float>(frame - 1) / static_cast<float>(kDragFrames - 2);
-        pointer.Move({start.x + (_to.x - start.x) * t, start.y});
+        Move({start.x + (_to.x - start.x) * t, start.y});
         return;
     }
-    pointer.Release(_to);
+    Release(_to);
     // Launched moves on to the flight; a release that did not fire leaves the stage to be tried again.
     if (_phase == Phase::Dragging) _phase = Phase::Waiting;
 }
@@ -224,7 +234,7 @@ bool AutoplayPlayer::HandlePopup() {
         return false;
     }
     if (_tapRelease) {
-        PointerInput::Instance().Release(*_tapRelease);
+        Release(*_tapRelease);
         _tapRelease.reset();
         return true;
     }
@@ -267,7 +277,7 @@ bool AutoplayPlayer::HandlePopup() {
     fields.Set("popup", type);
     fields.Set("choice", choice);
     GameEventLog::Record("AutoplayChoice", std::move(fields));
-    PointerInput::Instance().Press(*point);
+    Press(*point);
     _tapRelease = *point;
     _tapped = true;
     _popupTimer = kPopupRetrySeconds;

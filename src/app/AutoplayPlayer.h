@@ -28,6 +28,8 @@ public:
     std::uint64_t Seed = 1;      ///< seed of the miss draws
     float SettleSeconds = 0.6f;  ///< game seconds between a stage becoming playable and the press
     float PopupSeconds = 1.2f;   ///< game seconds a popup is looked at before its button is pressed
+    /// Decides and logs its choices but presses nothing: a replay of its run feeds the recorded presses.
+    bool HandsOff = false;
 
     AutoplayPlayer();
     AutoplayPlayer(const AutoplayPlayer& other);
@@ -45,6 +47,9 @@ private:
     void Drag();
     bool HandlePopup();
     void Unsubscribe();
+    void Press(Vector2 at);
+    void Move(Vector2 at);
+    void Release(Vector2 at);
 
     Phase _phase = Phase::Waiting;
     float _timer = 0;

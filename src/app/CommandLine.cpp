@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace cubeisles {
@@ -13,8 +14,10 @@ bool ParseNumber(const std::string& text, T& out) {
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     CommandLine c;
+    std::vector<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        given.push_back(a.substr(0, a.find('=')));
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 c.Error = "missing value after " + a;
@@ -57,6 +60,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             value(c.ScreenshotFile);
         else if (a == "--content")
             value(c.ContentDir);
+        else if (a == "--record")
+            value(c.RecordFile);
+        else if (a == "--replay")
+            value(c.ReplayFile);
         else if (a == "--frames") {
             if (value(v) && (!ParseNumber(v, c.Frames) || c.Frames < 0))
                 c.Error = "--frames needs a count, got " + v;
@@ -81,6 +88,21 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         }
         if (!c.Error.empty()) break;
     }
+    // A replay repeats the recorded run's setup, frames and input; an option that would change them is
+    // refused rather than quietly ignored.
+    if (c.Error.empty() && !c.ReplayFile.empty()) {
+        for (const char* option : {"--record", "--autoplay", "--seed", "--size", "--frames",
+                                   "--frames-until-level", "--demo", "--world-only", "--screenshot"})
+            if (std::find(given.begin(), given.end(), option) != given.end()) {
+                c.Error =
+                    std::string("--replay takes the run from the recording; it cannot be combined with ") +
+                    option;
+                break;
+            }
+        c.Headless = true;
+    }
+    if (c.Error.empty() && !c.RecordFile.empty() && c.Demo)
+        c.Error = "--record records the game, not the demonstration";
     if (c.Headless && c.Frames < 0) c.Frames = 600;
     return c;
 }
@@ -99,6 +121,9 @@ const char* CommandLine::HelpText() {
            "  --settings FILE     settings file (default content/settings.json)\n"
            "  --content DIR       authored content folder\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
+           "  --record FILE       record the run's input, frame times and setup as JSON lines\n"
+           "  --replay FILE       play a recording back headless (same frames, deltas and input;\n"
+           "                      the data folder, settings and content as the recorded run had them)\n"
            "  --size WxH          window size (default 540x960)\n"
            "  --seed N            seed for the economy draws and the stand-in SDKs\n"
            "  --debug-log         turn debug logging on\n"

@@ -22,6 +22,8 @@ struct CommandLine {
     std::string SettingsFile;    ///< settings file instead of content/settings.json
     std::string ScreenshotFile;  ///< PNG of the last frame
     std::string ContentDir;      ///< authored content folder
+    std::string RecordFile;      ///< where the run's input is recorded
+    std::string ReplayFile;      ///< a recording to play back headless
     std::optional<std::uint64_t> Seed;
     int Width = 540;
     int Height = 960;

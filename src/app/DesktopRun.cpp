@@ -71,8 +71,9 @@ int RunDesktop(const CommandLine& cl, const std::function<void()>& buildScene, b
         window.PumpEvents();
         if (loop.QuitRequested()) break;
         shootThisFrame = !cl.ScreenshotFile.empty() && frame == cl.Frames - 1;
-        // On the simulated clock the network settles before every frame, as in a headless run.
-        if (hidden) HttpClient::Instance().WaitForTransfers(60.0);
+        // On the simulated clock the network settles before every frame, as in a headless run; a recorded
+        // run settles it too, so that answers arrive on the frames its replay will give them.
+        if (hidden || !cl.RecordFile.empty()) HttpClient::Instance().WaitForTransfers(60.0);
         loop.RunFrame(hidden ? simulated.NextDelta() : wall.NextDelta());
         if (!hidden) {
             if (Screen::VSyncCount() != vsyncCount) {

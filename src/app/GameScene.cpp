@@ -133,6 +133,7 @@ GameSceneOptions GameSceneOptions::FromCommandLine(const CommandLine& cl) {
         std::filesystem::path(cl.ContentDir.empty() ? CUBEISLES_CONTENT_DIR : cl.ContentDir.c_str());
     options.Autoplay = cl.Autoplay;
     options.MissRate = cl.MissRate;
+    options.AutoplayHandsOff = !cl.ReplayFile.empty();
     options.EventsFile = cl.EventsFile;
     options.Seed = cl.Seed;
     options.AdNetwork = AdNetworkSettingsFor(cl);
@@ -210,6 +211,7 @@ void BuildGameScene(const GameSceneOptions& options) {
         autoplay->SetActive(false);
         auto* robot = autoplay->AddComponent<AutoplayPlayer>();
         robot->MissRate = options.MissRate;
+        robot->HandsOff = options.AutoplayHandsOff;
         robot->Seed = options.Seed.value_or(1);
         autoplay->SetActive(true);
     }

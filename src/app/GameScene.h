@@ -19,6 +19,7 @@ struct GameSceneOptions {
     std::filesystem::path ContentDir;  ///< the content folder (islands/, levels/)
     bool Autoplay = false;             ///< the built-in player plays
     float MissRate = 0;                ///< share of the built-in player's shots that miss on purpose
+    bool AutoplayHandsOff = false;     ///< the built-in player only logs its choices (a replay's input)
     std::string EventsFile;            ///< where the event log goes; empty: no log
     std::optional<std::uint64_t> Seed;
     DesktopAdNetworkSettings AdNetwork;  ///< how the desktop ad network behaves in this run

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app/DemoScene.h"
 #include "app/DesktopRun.h"
 #include "app/GameScene.h"
+#include "app/InputRecording.h"
 #include "app/NavLoadingOverlay.h"
 #include "app/NavigationDemo.h"
 #include "app/SimulatedCalendar.h"
@@ -18,8 +20,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FrameClock.h"
 #include "platform/core/SharedRandom.h"
+#include "platform/core/Time.h"
 #include "platform/desktop/PointerInput.h"
 #include "platform/io/DataDirectory.h"
+#include "platform/io/DateTime.h"
 #include "platform/io/HttpClient.h"
 #include "platform/io/Settings.h"
 #include "platform/physics/PhysicsLayers.h"
@@ -39,21 +43,64 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::HelpText(), stdout);
         return 0;
     }
+    // A replay is refused before anything runs when its file cannot be played; the run then repeats the
+    // recorded setup.
+    std::optional<InputRecording> replay;
+    if (!cl.ReplayFile.empty()) {
+        std::string error;
+        replay = InputRecording::Load(cl.ReplayFile, error);
+        if (!replay) {
+            std::fprintf(stderr, "cubeisles: %s\n", error.c_str());
+            return 2;
+        }
+        cl.Seed = replay->Header.Seed;
+        cl.Width = replay->Header.Width;
+        cl.Height = replay->Header.Height;
+        cl.Autoplay = replay->Header.Autoplay;
+        cl.MissRate = replay->Header.MissRate;
+    }
+    InputRecorder recorder;
+    if (!cl.RecordFile.empty()) {
+        std::string error;
+        if (!recorder.Open(cl.RecordFile, error)) {
+            std::fprintf(stderr, "cubeisles: %s\n", error.c_str());
+            return 2;
+        }
+    }
     if (!cl.DataDir.empty()) DataDirectory::SetOverride(cl.DataDir);
     if (!cl.SettingsFile.empty()) Settings::SetFile(cl.SettingsFile);
     if (!cl.ContentDir.empty())
         PhysicsLayers::LoadFile(std::filesystem::path(cl.ContentDir) / "physics" / "layers.json");
     QorLog::IsDebugModeOn = cl.DebugLog;
-    Screen::ReportSize(cl.Width, cl.Height, false);
-    if (cl.Headless) StartSimulatedCalendar();
+    Screen::ReportSize(cl.Width, cl.Height, replay && replay->Header.FullScreen);
+    // A recorded window run keeps a calendar that starts at the wall clock's date and moves with the
+    // frames' real time, so that its replay sees the same dates on the same frames.
+    RecordingHeader header;
+    header.CalendarStart = SimulatedCalendarStart();
+    if (replay) {
+        header.CalendarStart = replay->Header.CalendarStart;
+        StartSimulatedCalendar(header.CalendarStart);
+    } else if (cl.Headless) {
+        StartSimulatedCalendar();
+    } else if (!cl.RecordFile.empty()) {
+        header.CalendarStart = DateTime::UtcNow().Ticks();
+        StartSimulatedCalendar(header.CalendarStart);
+    }
     // What is shown and played draws from one source: --seed repeats a run, a headless run repeats
-    // without one too (from the fixed seed), and a window run without one plays out differently.
+    // without one too (from the fixed seed), and a window run without one plays out differently (its
+    // recording keeps the seed the OS gave).
     if (cl.Seed)
         SharedRandom::Seed(*cl.Seed);
+    else if (replay && replay->Header.OsSeed)
+        SharedRandom::Seed(*replay->Header.OsSeed);
     else if (!cl.Headless)
-        SharedRandom::SeedFromOs();
+        header.OsSeed = SharedRandom::SeedFromOs();
+    header.Seed = cl.Seed;
+    header.Autoplay = cl.Autoplay;
+    header.MissRate = cl.MissRate;
     // The game, unless the engine demonstration was asked for.
-    auto buildScene = [&cl, autoplay = cl.Autoplay, worldOnly = cl.WorldOnly] {
+    auto buildScene = [&cl, &recorder, &header, autoplay = cl.Autoplay, worldOnly = cl.WorldOnly] {
+        if (!cl.RecordFile.empty()) recorder.Begin(header);
         if (!cl.Demo) {
             BuildGameScene(GameSceneOptions::FromCommandLine(cl));
             return;
@@ -72,6 +119,31 @@ int main(int argc, char** argv) {
     if (!cl.Headless || !cl.ScreenshotFile.empty()) return RunDesktop(cl, buildScene, cl.Headless);
 
     FrameLoop& loop = Engine::Loop();
+    if (replay) {
+        buildScene();
+        bool left = false;
+        for (const RecordedFrame& frame : replay->Frames) {
+            if (loop.QuitRequested()) break;
+            // Queued first: a window that loses the focus abandons the gestures before it tells the scene.
+            QueueInput(frame);
+            ApplyBeforeFrame(frame);
+            HttpClient::Instance().WaitForTransfers(60.0);
+            loop.RunFrame(frame.RealDelta);
+            // The game delta follows from the real one and the game's own time scale: a difference means
+            // the replay no longer plays what was recorded.
+            if (!left && Time::DeltaTime() != frame.GameDelta) {
+                left = true;
+                std::fprintf(stderr,
+                             "cubeisles: the replay left the recording at frame %llu (game delta %.9g, "
+                             "recorded %.9g)\n",
+                             static_cast<unsigned long long>(frame.Frame),
+                             static_cast<double>(Time::DeltaTime()), static_cast<double>(frame.GameDelta));
+            }
+        }
+        loop.SendApplicationQuit();
+        Engine::Reset();
+        return left ? 1 : 0;
+    }
     SimulatedClock clock;
     buildScene();
     constexpr int kFramesAfterLastLevel = 90;

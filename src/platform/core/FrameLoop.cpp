@@ -8,6 +8,7 @@
 namespace cubeisles {
 
 void FrameLoop::RunFrame(float realDelta) {
+    FrameStarted.Raise();
     Scene& scene = Engine::ActiveScene();
     Time::BeginFrame(realDelta);
     scene.RunPendingStarts();
@@ -58,9 +59,11 @@ void FrameLoop::RunSeconds(float seconds, float realDelta) {
 
 void FrameLoop::SendApplicationPause(bool paused) {
     Engine::ActiveScene().BroadcastPause(paused);
+    ApplicationPauseSent.Raise(paused);
 }
 void FrameLoop::SendApplicationFocus(bool focused) {
     Engine::ActiveScene().BroadcastFocus(focused);
+    ApplicationFocusSent.Raise(focused);
 }
 void FrameLoop::SendApplicationQuit() {
     Engine::ActiveScene().BroadcastQuit();

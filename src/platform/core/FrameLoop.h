@@ -45,7 +45,12 @@ public:
     void SendApplicationPause(bool paused);
     void SendApplicationFocus(bool focused);
     void SendApplicationQuit();
+    /// Raised after the scene has heard of a pause or a focus change (a recorder listens here).
+    Event<bool> ApplicationPauseSent;
+    Event<bool> ApplicationFocusSent;
 
+    /// First thing in a frame, before its clock moves: what arrived since the last frame is complete.
+    Event<> FrameStarted;
     /// Stage hooks for the engine's systems (input sources, network pollers, renderers).
     Event<> InputStage;
     Event<> TweenStage;

@@ -30,8 +30,10 @@ void PointerInput::Dispatch() {
     for (const Entry& entry : _dispatching) {
         if (entry.Cancel)
             Cancelled.Raise();
-        else if (!_router || !_router(entry.Event))
-            WorldPointer.Raise(entry.Event);
+        else {
+            Arrived.Raise(entry.Event);
+            if (!_router || !_router(entry.Event)) WorldPointer.Raise(entry.Event);
+        }
     }
     _dispatching.clear();
 }

@@ -23,6 +23,8 @@ public:
     /// Every gesture in progress was abandoned (focus lost, window closed); no release follows. Raised
     /// in the input stage after the events that came before it.
     Event<> Cancelled;
+    /// Every event as the input stage hands it out, before the router sees it (a recorder listens here).
+    Event<const PointerEvent&> Arrived;
 
     /// Installs the router that sees every event first and returns true for those it consumed.
     void SetRouter(Router router) { _router = std::move(router); }
