@@ -1,16 +1,33 @@
-// The blast of an island, whole world loop headless (physics, transforms, volumes, callbacks, routines),
-// 250 physics steps of 0.02 s after the explosion. Two scenes on the same cubes in the same run:
-//   EngineOnlyBlast — the engine layer alone: bodies made directly, freed and blasted by hand;
-//                     (with the same field, obstacles and trigger boxes as bare colliders);
-//   GameBlast/Bare  — the game's classes on the same world: template, pool, VolumeBehaviour build,
-//                     CubeBehaviour, RigidbodyExploder, stage field, obstacles;
-//   GameBlast/WithVolumes — the same plus the island's trigger volumes (a different simulation).
-// Compare GameBlast/Bare against EngineOnlyBlast; the build of the island is timed apart (GameBuild).
+// The blast, as named scenes in one program: each scene is a small class that builds its world untimed,
+// then blasts it and steps it 250 times at 0.02 s (the timed part), and reports the cubes, how many are
+// still awake at the end and their mean height, so that two scenes meant to simulate the same thing can be
+// seen to do so. Pairs of scenes are also timed against each other in every iteration (…/Ratio: first
+// over second, on this thread's CPU clock).
+//   Reference/Engine, Reference/BulletAlone — the reference block: 10 × 10 × 10 cubes of 0.5 on a static
+//       ground, kinematic and asleep, 50 frozen frames, then made dynamic with a central impulse each;
+//       once through the engine layer (game objects, RigidBody, BoxCollider, the frame loop), once in a
+//       bare btDiscreteDynamicsWorld with the same settings;
+//   Island/Game — the largest shipped design as the game builds and blasts it (template, pool,
+//       VolumeBehaviour, RigidbodyExploder), without its trigger volumes;
+//   Island/EngineOnly — the same cubes, field and obstacles as bare engine bodies, blasted by hand;
+//   Island/BulletAlone — that very game scene read back through the engine's components and rebuilt in
+//       bare Bullet, blasted with the exploder's own arithmetic;
+//   Island/WithVolumes — the game's island with its trigger volumes (cubes leaving go back to the pool,
+//       water slows them: less simulation, shown for the whole-island figure only);
+//   Island/Build — the island's build alone (no blast).
+// This program includes Bullet itself: the baseline must be Bullet without the engine layer.
 
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "game/world/CubeBehaviour.h"
 #include "game/world/IslandBehaviour.h"
@@ -20,11 +37,15 @@
 #include "game/world/VolumeBehaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Bounds.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/BulletBackend.h"
 #include "platform/physics/PhysicsLayers.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/CubeRenderer.h"
-#include "runtime/QorObjectPoolManager.h"
+#include "support/PairedTiming.h"
 
 using namespace cubeisles;
 
@@ -33,21 +54,272 @@ namespace {
 constexpr int kSteps = 250;
 constexpr float kStep = 0.02f;
 
-/// The largest shipped design, or a 10 × 10 × 10 block when the content cannot be read.
-const IslandTemplateData& Design();
-
-/// The design without its trigger volumes: the physics is then the same as the engine-only scene's, so
-/// the difference between the two is what the game's classes cost.
-const IslandTemplateData& BareDesign() {
-    static const IslandTemplateData bare = [] {
-        IslandTemplateData d = Design();
-        d.Volumes.clear();
-        return d;
-    }();
-    return bare;
+Vector3 Abs(Vector3 v) {
+    return {std::abs(v.x), std::abs(v.y), std::abs(v.z)};
 }
 
-const IslandTemplateData& Design() {
+/// What a scene reports after its run.
+struct Figures {
+    int Cubes = 0;
+    int Awake = 0;
+    double MeanHeight = 0;
+};
+
+/// One benchmark scene: Prepare builds it (untimed), Run is what is measured, Read tells what came of it.
+class BlastScene {
+public:
+    virtual ~BlastScene() = default;
+    /// False, with Error set, when the scene cannot be built.
+    virtual bool Prepare() = 0;
+    virtual void Run() = 0;
+    virtual Figures Read() const = 0;
+    std::string Error;
+};
+
+// --- Bullet alone: what every baseline scene shares ---
+
+/// A bare Bullet world set up as the engine sets up its own.
+struct BulletWorld {
+    btDefaultCollisionConfiguration Configuration;
+    btCollisionDispatcher Dispatcher{&Configuration};
+    btDbvtBroadphase Broadphase;
+    btSequentialImpulseConstraintSolver Solver;
+    btDiscreteDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Configuration};
+
+    BulletWorld() {
+        World.setGravity(physics::ToBt(PhysicsWorld::Instance().Gravity()));
+        World.setForceUpdateAllAabbs(false);
+    }
+    void Step(int steps) {
+        for (int i = 0; i < steps; ++i) World.stepSimulation(kStep, 0, kStep);
+    }
+};
+
+// btDefaultMotionState plus the cap on turning speed that RigidBody has (Bullet has none), applied where
+// the engine applies it: to every body that moved in a step.
+struct CappedMotionState : btDefaultMotionState {
+    explicit CappedMotionState(const btTransform& t) : btDefaultMotionState(t) {}
+    btRigidBody* Body = nullptr;
+    float MaxAngular = 0;
+    void setWorldTransform(const btTransform& t) override {
+        btDefaultMotionState::setWorldTransform(t);
+        CapTurning(*Body, MaxAngular);
+    }
+    static void CapTurning(btRigidBody& body, float max) {
+        const btVector3 w = body.getAngularVelocity();
+        if (w.length2() > max * max) body.setAngularVelocity(w * (max / w.length()));
+    }
+};
+
+/// A static collision object (a trigger when asked), as the engine files a collider without a body.
+std::unique_ptr<btCollisionObject> MakeStatic(btCollisionShape& shape, const btTransform& pose, bool trigger,
+                                              float friction, float restitution) {
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(&shape);
+    object->setWorldTransform(pose);
+    object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                              (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    object->setActivationState(ISLAND_SLEEPING);
+    object->setFriction(friction);
+    object->setRestitution(restitution);
+    return object;
+}
+
+/// A body as RigidBody makes one: kinematic bodies get no mass and the kinematic flag, gravity is the
+/// body's own, the sleep thresholds are the engine's.
+std::unique_ptr<btRigidBody> MakeBody(btCollisionShape& shape, CappedMotionState& motion, float mass,
+                                      bool kinematic, float friction, float restitution, float drag,
+                                      float angularDrag, float maxAngular) {
+    btVector3 inertia(0, 0, 0);
+    const btScalar m = kinematic ? 0.0f : std::max(mass, physics::kMinMass);
+    if (!kinematic) shape.calculateLocalInertia(m, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(m, &motion, &shape, inertia);
+    info.m_linearSleepingThreshold = physics::kSleepLinearThreshold;
+    info.m_angularSleepingThreshold = physics::kSleepAngularThreshold;
+    info.m_friction = friction;
+    info.m_restitution = restitution;
+    info.m_linearDamping = std::clamp(drag, 0.0f, 1.0f);
+    info.m_angularDamping = std::clamp(angularDrag, 0.0f, 1.0f);
+    auto body = std::make_unique<btRigidBody>(info);
+    motion.Body = body.get();
+    motion.MaxAngular = maxAngular;
+    if (kinematic)
+        body->setCollisionFlags((body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                btCollisionObject::CF_KINEMATIC_OBJECT);
+    body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    return body;
+}
+
+/// A frozen kinematic body set free: given its mass, made dynamic with gravity and woken. It is taken out
+/// of the world and put back, because Bullet files a kinematic body in the broadphase as static (it meets
+/// neither static objects nor other kinematic ones); only re-adding it files it as dynamic, so that it
+/// collides with the ground and its neighbours and falls.
+void MakeDynamic(btDiscreteDynamicsWorld& world, btRigidBody& body, float mass, int group, int mask) {
+    world.removeRigidBody(&body);
+    btVector3 inertia(0, 0, 0);
+    const btScalar m = std::max(mass, physics::kMinMass);
+    body.getCollisionShape()->calculateLocalInertia(m, inertia);
+    body.setMassProps(m, inertia);
+    body.setCollisionFlags(body.getCollisionFlags() &
+                           ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+    body.updateInertiaTensor();
+    body.setLinearFactor(btVector3(1, 1, 1));
+    body.setAngularFactor(btVector3(1, 1, 1));
+    body.setGravity(world.getGravity());
+    world.addRigidBody(&body, group, mask);
+    body.activate(true);
+}
+
+Figures ReadBullet(const std::vector<btRigidBody*>& cubes) {
+    Figures f;
+    for (const btRigidBody* b : cubes) {
+        ++f.Cubes;
+        f.Awake += b->isActive() ? 1 : 0;
+        f.MeanHeight += b->getCenterOfMassPosition().y();
+    }
+    if (f.Cubes) f.MeanHeight /= f.Cubes;
+    return f;
+}
+
+Figures ReadEngine(const std::vector<const RigidBody*>& cubes) {
+    Figures f;
+    for (const RigidBody* b : cubes) {
+        if (!b->IsInSimulation()) continue;
+        ++f.Cubes;
+        f.Awake += b->IsSleeping() ? 0 : 1;
+        f.MeanHeight += b->WorldCenterOfMass().y;
+    }
+    if (f.Cubes) f.MeanHeight /= f.Cubes;
+    return f;
+}
+
+// --- the reference block ---
+
+namespace reference {
+
+constexpr int kSide = 10;
+constexpr float kEdge = 0.5f;
+constexpr int kFrozenFrames = 50;
+const Vector3 kGroundCentre{0, -0.5f, 0};
+const Vector3 kGroundSize{30, 1, 30};
+// From below the block's middle: every cube is pushed up and away from it.
+const Vector3 kPushFrom{0, -1, 0};
+constexpr float kPush = 4;
+// The engine's defaults, written out so that the Bullet side takes the same.
+constexpr float kMass = 1, kFriction = 0.6f, kRestitution = 0, kDrag = 0, kAngularDrag = 0.05f,
+                kMaxAngular = 7;
+
+Vector3 CubePosition(int x, int y, int z) {
+    const float middle = (kSide - 1) * 0.5f;
+    return {(float(x) - middle) * kEdge, (float(y) + 0.5f) * kEdge, (float(z) - middle) * kEdge};
+}
+Vector3 Impulse(Vector3 position) {
+    return (position - kPushFrom).Normalized() * kPush;
+}
+
+class EngineScene : public BlastScene {
+public:
+    ~EngineScene() override { Engine::Reset(); }
+    bool Prepare() override {
+        Engine::Reset();
+        GameObject* ground = GameObject::Create("ground");
+        ground->SetPosition(kGroundCentre);
+        ground->AddComponent<BoxCollider>(kGroundSize);
+        for (int x = 0; x < kSide; ++x)
+            for (int y = 0; y < kSide; ++y)
+                for (int z = 0; z < kSide; ++z) {
+                    GameObject* cube = GameObject::Create("cube");
+                    cube->SetPosition(CubePosition(x, y, z));
+                    cube->SetLocalScale(Vector3::One() * kEdge);
+                    auto* body = cube->AddComponent<RigidBody>();
+                    body->SetConstraints(RigidbodyConstraints::FreezeAll);
+                    body->SetIsKinematic(true);
+                    body->SetUseGravity(false);
+                    cube->AddComponent<BoxCollider>();
+                    body->Sleep();
+                    _cubes.push_back(body);
+                }
+        Engine::Loop().RunFrames(kFrozenFrames, kStep);
+        return true;
+    }
+    void Run() override {
+        for (RigidBody* b : _cubes) {
+            b->SetConstraints(RigidbodyConstraints::None);
+            b->SetIsKinematic(false);
+            b->SetUseGravity(true);
+            b->AddForce(Impulse(b->Position()), ForceMode::Impulse);
+        }
+        for (int i = 0; i < kSteps; ++i) Engine::Loop().RunFrame(kStep);
+    }
+    Figures Read() const override { return ReadEngine({_cubes.begin(), _cubes.end()}); }
+
+private:
+    std::vector<RigidBody*> _cubes;
+};
+
+class BulletScene : public BlastScene {
+public:
+    ~BulletScene() override {
+        for (auto& b : _bodies) _world.World.removeRigidBody(b.get());
+        _world.World.removeCollisionObject(_ground.get());
+    }
+    bool Prepare() override {
+        const btVector3 groundHalf = physics::ToBt(kGroundSize * 0.5f);
+        _groundShape = std::make_unique<btBoxShape>(groundHalf);
+        physics::SizeBox(*_groundShape, groundHalf);
+        _ground =
+            MakeStatic(*_groundShape, btTransform(btQuaternion::getIdentity(), physics::ToBt(kGroundCentre)),
+                       false, kFriction, kRestitution);
+        _world.World.addCollisionObject(_ground.get());
+        const btVector3 half(kEdge * 0.5f, kEdge * 0.5f, kEdge * 0.5f);
+        _cubeShape = std::make_unique<btBoxShape>(half);
+        physics::SizeBox(*_cubeShape, half);
+        for (int x = 0; x < kSide; ++x)
+            for (int y = 0; y < kSide; ++y)
+                for (int z = 0; z < kSide; ++z) {
+                    const btTransform pose(btQuaternion::getIdentity(), physics::ToBt(CubePosition(x, y, z)));
+                    _motions.push_back(std::make_unique<CappedMotionState>(pose));
+                    auto body = MakeBody(*_cubeShape, *_motions.back(), kMass, true, kFriction, kRestitution,
+                                         kDrag, kAngularDrag, kMaxAngular);
+                    body->setGravity(btVector3(0, 0, 0));
+                    body->setLinearFactor(btVector3(0, 0, 0));
+                    body->setAngularFactor(btVector3(0, 0, 0));
+                    _world.World.addRigidBody(body.get());
+                    body->setActivationState(ISLAND_SLEEPING);
+                    _cubes.push_back(body.get());
+                    _bodies.push_back(std::move(body));
+                }
+        _world.Step(kFrozenFrames);
+        return true;
+    }
+    void Run() override {
+        for (btRigidBody* b : _cubes) {
+            MakeDynamic(_world.World, *b, kMass, btBroadphaseProxy::DefaultFilter,
+                        btBroadphaseProxy::AllFilter);
+            b->applyCentralImpulse(physics::ToBt(Impulse(physics::FromBt(b->getCenterOfMassPosition()))));
+        }
+        _world.Step(kSteps);
+    }
+    Figures Read() const override { return ReadBullet(_cubes); }
+
+private:
+    BulletWorld _world;
+    std::unique_ptr<btBoxShape> _groundShape, _cubeShape;
+    std::unique_ptr<btCollisionObject> _ground;
+    std::vector<std::unique_ptr<CappedMotionState>> _motions;
+    std::vector<std::unique_ptr<btRigidBody>> _bodies;
+    std::vector<btRigidBody*> _cubes;
+};
+
+}  // namespace reference
+
+// --- the largest shipped island ---
+
+namespace island {
+
+/// The shipped design with the most cubes (a 10 × 10 × 10 block of 0.7 when the content cannot be
+/// read), with or without its trigger volumes.
+const IslandTemplateData& Design(bool withVolumes) {
     static const IslandTemplateData design = [] {
         std::optional<IslandTemplateData> best;
         for (auto& d : LoadIslandTemplates(std::filesystem::path(CUBEISLES_CONTENT_DIR) / "islands"))
@@ -66,26 +338,112 @@ const IslandTemplateData& Design() {
                  0});
         return block;
     }();
-    return design;
+    // Without its trigger volumes the physics is the same as the engine-only and Bullet-alone scenes'.
+    static const IslandTemplateData bare = [] {
+        IslandTemplateData d = design;
+        d.Volumes.clear();
+        return d;
+    }();
+    return withVolumes ? design : bare;
 }
 
 Vector3 BlastPoint(const GameObject& volume) {
     return volume.TransformPoint({0, 1.0f, -2.0f});
 }
 
-void EngineOnlyBlast(benchmark::State& state) {
-    const IslandTemplateData& design = BareDesign();
-    const ExploderData& e = design.Exploder;
-    for (auto _ : state) {
-        state.PauseTiming();
+/// The island built through the game's classes and standing armed (cubes built and frozen, one more
+/// frame run, as a stage waits for its shot).
+class GameScene : public BlastScene {
+public:
+    explicit GameScene(bool withVolumes = false) : _withVolumes(withVolumes) {}
+    ~GameScene() override {
+        _scene.reset();
         Engine::Reset();
-        GameObject* volume = GameObject::Create("Volume");
-        volume->SetLocalPositionAndRotation(design.VoxelVolume.LocalPosition,
-                                            Quaternion::Euler(design.VoxelVolume.Rotation));
+    }
+    bool Prepare() override {
+        _scene.reset();
+        Engine::Reset();
+        IslandFactory::CreateCubePool(IslandFactory::kCubePoolSize);
+        _scene.emplace(std::vector<IslandBehaviour*>{IslandFactory::BuildTemplate(Design(_withVolumes))});
+        IslandBehaviour* island = _scene->CurrentIsland();
+        _volume = island ? island->VoxelVolume() : nullptr;
+        if (!_volume) return Fail("the island did not build");
+        for (int i = 0; i < 600 && !_volume->IsSpawned(); ++i) Engine::Loop().RunFrame(kStep);
+        Engine::Loop().RunFrame(kStep);
+        if (!_volume->IsSpawned() || !_volume->Exploder()) return Fail("the island did not arm");
+        return true;
+    }
+    void Run() override {
+        _volume->Exploder()->Explode(BlastPoint(*_volume->GetGameObject()), nullptr);
+        for (int i = 0; i < kSteps; ++i) Engine::Loop().RunFrame(kStep);
+    }
+    Figures Read() const override {
+        std::vector<const RigidBody*> cubes;
+        for (const WeakRef<RigidBody>& ref : _volume->Exploder()->Rigidbodies())
+            if (const RigidBody* b = ref.Get()) cubes.push_back(b);
+        return ReadEngine(cubes);
+    }
+    VolumeBehaviour* Volume() const { return _volume; }
+
+private:
+    bool Fail(const char* why) {
+        Error = why;
+        return false;
+    }
+    bool _withVolumes;
+    std::optional<SceneController> _scene;
+    VolumeBehaviour* _volume = nullptr;
+};
+
+class GameWithVolumesScene : public GameScene {
+public:
+    GameWithVolumesScene() : GameScene(true) {}
+};
+
+/// The build alone: the template is made untimed, its copy built into the scene is measured.
+class BuildScene : public BlastScene {
+public:
+    ~BuildScene() override {
+        _scene.reset();
+        Engine::Reset();
+    }
+    bool Prepare() override {
+        Engine::Reset();
+        IslandFactory::CreateCubePool(IslandFactory::kCubePoolSize);
+        _template = IslandFactory::BuildTemplate(Design(true));
+        return _template != nullptr;
+    }
+    void Run() override {
+        _scene.emplace(std::vector<IslandBehaviour*>{_template});
+        _volume = _scene->CurrentIsland()->VoxelVolume();
+        while (!_volume->IsSpawned()) Engine::Loop().RunFrame(kStep);
+    }
+    Figures Read() const override {
+        std::vector<const RigidBody*> cubes;
+        for (const WeakRef<RigidBody>& ref : _volume->Exploder()->Rigidbodies())
+            if (const RigidBody* b = ref.Get()) cubes.push_back(b);
+        return ReadEngine(cubes);
+    }
+
+private:
+    IslandBehaviour* _template = nullptr;
+    std::optional<SceneController> _scene;
+    VolumeBehaviour* _volume = nullptr;
+};
+
+/// The same cubes, field and obstacles as bare engine bodies and colliders with no game component.
+class EngineOnlyScene : public BlastScene {
+public:
+    ~EngineOnlyScene() override { Engine::Reset(); }
+    bool Prepare() override {
+        const IslandTemplateData& design = Design(false);
+        Engine::Reset();
+        _volume = GameObject::Create("Volume");
+        _volume->SetLocalPositionAndRotation(design.VoxelVolume.LocalPosition,
+                                             Quaternion::Euler(design.VoxelVolume.Rotation));
         const int voxel = PhysicsLayers::NameToLayer("Voxel");
-        std::vector<RigidBody*> bodies;
         for (const CubeModel& m : design.VoxelVolume.Cubes) {
-            GameObject* cube = GameObject::Create("Cube", volume);
+            GameObject* cube = GameObject::Create("Cube", _volume);
             cube->SetLocalPosition(m.LocalPosition);
             cube->SetLocalScale(m.Size);
             auto* body = cube->AddComponent<RigidBody>();
@@ -96,10 +454,8 @@ void EngineOnlyBlast(benchmark::State& state) {
             cube->AddComponent<BoxCollider>()->SetLayer(voxel);
             cube->AddComponent<CubeRenderer>();
             body->Sleep();
-            bodies.push_back(body);
+            _cubes.push_back(body);
         }
-        // The same static world the island brings: its stage field and obstacles, as bare engine
-        // colliders with no game component on them.
         GameObject* field = GameObject::Create("StageField");
         const Vector3 fieldSize{design.BoundingBox.Size.x + 10.0f, 1.0f, design.BoundingBox.Size.z + 6.0f};
         field->SetLocalPosition(
@@ -108,15 +464,17 @@ void EngineOnlyBlast(benchmark::State& state) {
         for (const ObstacleData& o : design.Obstacles) {
             GameObject* obstacle = GameObject::Create("Obstacle");
             obstacle->SetLocalPositionAndRotation(o.LocalPosition, Quaternion::Euler(o.Rotation));
-            auto* body = obstacle->AddComponent<RigidBody>();
-            body->SetIsKinematic(true);
+            obstacle->AddComponent<RigidBody>()->SetIsKinematic(true);
             obstacle->AddComponent<BoxCollider>(Vector3{o.Radius * 2, o.Height, o.Radius * 2})
                 ->SetLayer(PhysicsLayers::NameToLayer("Obstacle"));
         }
         Engine::Loop().RunFrame(kStep);
-        state.ResumeTiming();
-        const Vector3 at = BlastPoint(*volume);
-        for (RigidBody* body : bodies) {
+        return true;
+    }
+    void Run() override {
+        const ExploderData& e = Design(false).Exploder;
+        const Vector3 at = BlastPoint(*_volume);
+        for (RigidBody* body : _cubes) {
             body->SetConstraints(RigidbodyConstraints::None);
             body->SetIsKinematic(false);
             body->SetUseGravity(true);
@@ -126,61 +484,298 @@ void EngineOnlyBlast(benchmark::State& state) {
         }
         for (int i = 0; i < kSteps; ++i) Engine::Loop().RunFrame(kStep);
     }
-    state.counters["cubes"] = static_cast<double>(design.VoxelVolume.Cubes.size());
-    Engine::Reset();
+    Figures Read() const override { return ReadEngine({_cubes.begin(), _cubes.end()}); }
+
+private:
+    GameObject* _volume = nullptr;
+    std::vector<RigidBody*> _cubes;
+};
+
+/// One collider in the game's simulation, with its body's settings when it has one.
+struct Part {
+    bool Sphere = false;
+    Vector3 HalfExtents;  ///< box, world units
+    float Radius = 0;     ///< sphere, world units
+    Vector3 Centre;       ///< world position of the shape's centre (a body's centre of mass)
+    Quaternion Rotation;
+    int Layer = -1;
+    bool Trigger = false;
+    float Friction = 0, Restitution = 0;
+    bool HasBody = false;
+    bool Kinematic = false, UseGravity = false, Asleep = false;
+    float Mass = 1, Drag = 0, AngularDrag = 0, MaxAngularVelocity = 0;
+    RigidbodyConstraints Constraints = RigidbodyConstraints::None;
+    bool Cube = false;  ///< one of the exploder's bodies
+};
+
+/// The game's island standing armed, as the engine's public components describe it.
+struct Snapshot {
+    std::vector<Part> Parts;
+    Vector3 BlastAt;
+    float Force = 0, Radius = 0, Upwards = 0;
+    std::string Error;
+};
+
+Snapshot Read(const GameScene& g) {
+    Snapshot s;
+    const RigidbodyExploder& exploder = *g.Volume()->Exploder();
+    s.BlastAt = BlastPoint(*g.Volume()->GetGameObject());
+    s.Force = exploder.explosionForce;
+    s.Radius = exploder.explosionRadius;
+    s.Upwards = exploder.upwardsModifier;
+    std::vector<const RigidBody*> cubes;
+    for (const WeakRef<RigidBody>& ref : exploder.Rigidbodies())
+        if (const RigidBody* b = ref.Get()) cubes.push_back(b);
+    std::vector<Collider*> colliders;
+    Engine::ActiveScene().FindObjectsOfType<Collider>(colliders);
+    std::vector<const RigidBody*> seen;
+    for (Collider* c : colliders) {
+        if (!c->IsInSimulation()) continue;
+        const GameObject& go = *c->GetGameObject();
+        const Vector3 scale = go.LossyScale();
+        Part p;
+        if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+            p.HalfExtents = Abs(Vector3::Scale(box->Size(), scale)) * 0.5f;
+        } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
+            p.Sphere = true;
+            p.Radius = sphere->Radius() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+        } else {
+            s.Error = "a collider that is neither box nor sphere";
+            return s;
+        }
+        p.Rotation = go.Rotation();
+        p.Centre = go.Position() + p.Rotation * Vector3::Scale(c->Center(), scale);
+        p.Layer = c->Layer();
+        p.Trigger = c->IsTrigger();
+        p.Friction = c->Friction();
+        p.Restitution = c->Bounciness();
+        if (const RigidBody* body = c->AttachedRigidBody(); body && body->IsInSimulation() && !p.Trigger) {
+            if (std::find(seen.begin(), seen.end(), body) != seen.end()) {
+                s.Error = "a body with two solid colliders (a compound shape) on " + go.Name();
+                return s;
+            }
+            seen.push_back(body);
+            p.HasBody = true;
+            p.Kinematic = body->IsKinematic();
+            p.UseGravity = body->UseGravity();
+            p.Asleep = body->IsSleeping();
+            p.Mass = body->Mass();
+            p.Drag = body->Drag();
+            p.AngularDrag = body->AngularDrag();
+            p.MaxAngularVelocity = body->MaxAngularVelocity();
+            p.Constraints = body->Constraints();
+            p.Cube = std::find(cubes.begin(), cubes.end(), body) != cubes.end();
+        } else if (body && p.Trigger) {
+            s.Error = "a trigger riding on a body (" + go.Name() + ")";
+            return s;
+        }
+        s.Parts.push_back(p);
+    }
+    return s;
 }
 
-/// Builds the design through the scene controller and returns its volume, built and armed.
-VolumeBehaviour* BuildIsland(std::optional<SceneController>& scene, const IslandTemplateData& design) {
-    Engine::Reset();
-    IslandFactory::CreateCubePool(IslandFactory::kCubePoolSize);
-    scene.emplace(std::vector<IslandBehaviour*>{IslandFactory::BuildTemplate(design)});
-    VolumeBehaviour* volume = scene->CurrentIsland()->VoxelVolume();
-    while (!volume->IsSpawned()) Engine::Loop().RunFrame(kStep);
-    return volume;
+/// The game scene read back once, then left.
+const Snapshot& GameSnapshot() {
+    static const Snapshot snapshot = [] {
+        GameScene game;
+        if (!game.Prepare()) return Snapshot{{}, {}, 0, 0, 0, game.Error};
+        return Read(game);
+    }();
+    return snapshot;
 }
 
-void GameBlast(benchmark::State& state, bool withVolumes) {
-    const IslandTemplateData& design = withVolumes ? Design() : BareDesign();
-    std::optional<SceneController> scene;
+int LayerGroup(int layer) {
+    return layer >= 0 ? static_cast<int>(1u << static_cast<unsigned>(layer)) : 0;
+}
+int LayerMask(int layer) {
+    return layer >= 0 ? static_cast<int>(PhysicsLayers::CollisionMask(layer)) : 0;
+}
+btVector3 Factor(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y,
+                 RigidbodyConstraints z) {
+    return {HasConstraint(c, x) ? 0.0f : 1.0f, HasConstraint(c, y) ? 0.0f : 1.0f,
+            HasConstraint(c, z) ? 0.0f : 1.0f};
+}
+
+/// Every collider of the game's scene as a Bullet object of the same shape, pose, layer (group and mask
+/// from the same collision matrix), friction and restitution; every body with its mass, damping, turning
+/// cap, kinematic flag and sleep.
+class BulletScene : public BlastScene {
+public:
+    ~BulletScene() override {
+        for (auto& o : _objects) _world.World.removeCollisionObject(o.get());
+    }
+    bool Prepare() override {
+        const Snapshot& from = GameSnapshot();
+        if (!from.Error.empty()) {
+            Error = from.Error;
+            return false;
+        }
+        const btVector3 gravity = _world.World.getGravity();
+        for (const Part& p : from.Parts) {
+            std::unique_ptr<btCollisionShape> shape;
+            if (p.Sphere) {
+                shape = std::make_unique<btSphereShape>(std::max(p.Radius, 1e-4f));
+            } else {
+                auto box = std::make_unique<btBoxShape>(physics::ToBt(p.HalfExtents));
+                physics::SizeBox(*box, physics::ToBt(p.HalfExtents));
+                shape = std::move(box);
+            }
+            const btTransform pose(physics::ToBt(p.Rotation), physics::ToBt(p.Centre));
+            if (!p.HasBody) {
+                auto object = MakeStatic(*shape, pose, p.Trigger, p.Friction, p.Restitution);
+                _world.World.addCollisionObject(object.get(), LayerGroup(p.Layer), LayerMask(p.Layer));
+                _objects.push_back(std::move(object));
+            } else {
+                _motions.push_back(std::make_unique<CappedMotionState>(pose));
+                auto body = MakeBody(*shape, *_motions.back(), p.Mass, p.Kinematic, p.Friction, p.Restitution,
+                                     p.Drag, p.AngularDrag, p.MaxAngularVelocity);
+                body->setGravity(!p.Kinematic && p.UseGravity ? gravity : btVector3(0, 0, 0));
+                using C = RigidbodyConstraints;
+                body->setLinearFactor(
+                    Factor(p.Constraints, C::FreezePositionX, C::FreezePositionY, C::FreezePositionZ));
+                body->setAngularFactor(
+                    Factor(p.Constraints, C::FreezeRotationX, C::FreezeRotationY, C::FreezeRotationZ));
+                // A frozen cube meets nothing until it is blown free (the engine's filter drops pairs with
+                // no dynamic side); the blast files it under its layer.
+                _world.World.addRigidBody(body.get(), LayerGroup(p.Layer), p.Cube ? 0 : LayerMask(p.Layer));
+                if (p.Asleep) body->setActivationState(ISLAND_SLEEPING);
+                if (p.Cube) _cubes.push_back({body.get(), &p});
+                _objects.push_back(std::move(body));
+            }
+            _shapes.push_back(std::move(shape));
+        }
+        _world.Step(1);  // as the game's armed frame
+        return true;
+    }
+    void Run() override {
+        const Snapshot& from = GameSnapshot();
+        for (const Cube& cube : _cubes) {
+            MakeDynamic(_world.World, *cube.Body, cube.Source->Mass, LayerGroup(cube.Source->Layer),
+                        LayerMask(cube.Source->Layer));
+            Explode(cube, from);
+        }
+        _world.Step(kSteps);
+    }
+    Figures Read() const override {
+        std::vector<btRigidBody*> bodies;
+        for (const Cube& cube : _cubes) bodies.push_back(cube.Body);
+        return ReadBullet(bodies);
+    }
+
+private:
+    struct Cube {
+        btRigidBody* Body = nullptr;
+        const Part* Source = nullptr;
+    };
+    // RigidBody::AddExplosionForce's arithmetic on a bare body (a chaotic pile turns a last-bit difference
+    // into another outcome): fall-off from the nearest point of the cube's world box, pushed from the
+    // lowered centre, applied at that point, the turning cap at once.
+    static void Explode(const Cube& cube, const Snapshot& blast) {
+        btRigidBody& body = *cube.Body;
+        const Vector3 com = physics::FromBt(body.getCenterOfMassPosition());
+        const Quaternion r = physics::FromBt(body.getOrientation());
+        const Vector3 h = cube.Source->HalfExtents;
+        const Bounds bounds{com, Abs(r * Vector3::Right()) * h.x + Abs(r * Vector3::Up()) * h.y +
+                                     Abs(r * Vector3::Forward()) * h.z};
+        const Vector3 nearest = bounds.ClosestPoint(blast.BlastAt);
+        float strength = blast.Force;
+        if (blast.Radius > 0) {
+            const float d = Vector3::Distance(nearest, blast.BlastAt);
+            if (d >= blast.Radius) return;
+            strength *= 1.0f - d / blast.Radius;
+        }
+        Vector3 direction = (com - (blast.BlastAt - Vector3::Up() * blast.Upwards)).Normalized();
+        if (direction.SqrLength() == 0) direction = Vector3::Up();
+        body.applyImpulse(physics::ToBt(direction * strength), physics::ToBt(nearest - com));
+        CappedMotionState::CapTurning(body, cube.Source->MaxAngularVelocity);
+    }
+
+    BulletWorld _world;
+    std::vector<std::unique_ptr<btCollisionShape>> _shapes;
+    std::vector<std::unique_ptr<CappedMotionState>> _motions;
+    std::vector<std::unique_ptr<btCollisionObject>> _objects;  ///< bodies and bare colliders
+    std::vector<Cube> _cubes;
+};
+
+}  // namespace island
+
+// --- running the scenes ---
+
+void Report(benchmark::State& state, const std::string& prefix, const Figures& f) {
+    state.counters[prefix + "cubes"] = f.Cubes;
+    state.counters[prefix + "awake_at_end"] = f.Awake;
+    state.counters[prefix + "mean_height"] = f.MeanHeight;
+}
+
+template <class S>
+void RunScene(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        VolumeBehaviour* volume = BuildIsland(scene, design);
-        Engine::Loop().RunFrame(kStep);
+        auto scene = std::make_unique<S>();
+        if (!scene->Prepare()) {
+            state.SkipWithError(scene->Error.c_str());
+            break;
+        }
         state.ResumeTiming();
-        volume->Exploder()->Explode(BlastPoint(*volume->GetGameObject()), nullptr);
-        for (int i = 0; i < kSteps; ++i) Engine::Loop().RunFrame(kStep);
+        scene->Run();
         state.PauseTiming();
+        Report(state, "", scene->Read());
         scene.reset();
         state.ResumeTiming();
     }
-    state.counters["cubes"] = static_cast<double>(Design().VoxelVolume.Cubes.size());
-    Engine::Reset();
 }
 
-void GameBuild(benchmark::State& state) {
-    std::optional<SceneController> scene;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Engine::Reset();
-        IslandFactory::CreateCubePool(IslandFactory::kCubePoolSize);
-        IslandBehaviour* templ = IslandFactory::BuildTemplate(Design());
-        state.ResumeTiming();
-        scene.emplace(std::vector<IslandBehaviour*>{templ});
-        VolumeBehaviour* volume = scene->CurrentIsland()->VoxelVolume();
-        while (!volume->IsSpawned()) Engine::Loop().RunFrame(kStep);
-        state.PauseTiming();
-        scene.reset();
-        state.ResumeTiming();
-    }
-    Engine::Reset();
+/// Seconds of one run of a fresh `S`, its figures left in `figures`.
+template <class S>
+double TimeOnce(Figures& figures) {
+    auto scene = std::make_unique<S>();
+    if (!scene->Prepare()) return 0;
+    const double t0 = bench::ThreadSeconds();
+    scene->Run();
+    const double seconds = bench::ThreadSeconds() - t0;
+    figures = scene->Read();
+    return seconds;
+}
+
+template <class A, class B>
+void RunRatio(benchmark::State& state, const std::string& a, const std::string& b) {
+    Figures fa, fb;
+    bench::ReportPairedRatio(
+        state, a, [&fa] { return TimeOnce<A>(fa); }, b, [&fb] { return TimeOnce<B>(fb); });
+    Report(state, a + "_", fa);
+    Report(state, b + "_", fb);
 }
 
 }  // namespace
 
-BENCHMARK(EngineOnlyBlast)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(GameBlast, Bare, false)->Unit(benchmark::kMillisecond)->Iterations(5);
-// With the island's trigger volumes: cubes leaving CubeBounds go back to the pool and water slows them,
-// so this scene simulates less than the others; it is shown for the whole-island figure only.
-BENCHMARK_CAPTURE(GameBlast, WithVolumes, true)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(GameBuild)->Unit(benchmark::kMillisecond)->Iterations(10);
+int main(int argc, char** argv) {
+    using namespace island;
+    auto scene = [](const char* name, void (*run)(benchmark::State&), int iterations) {
+        benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->Iterations(iterations);
+    };
+    scene("Reference/Engine", RunScene<reference::EngineScene>, 4);
+    scene("Reference/BulletAlone", RunScene<reference::BulletScene>, 4);
+    benchmark::RegisterBenchmark("Reference/Ratio",
+                                 [](benchmark::State& s) {
+                                     RunRatio<reference::EngineScene, reference::BulletScene>(s, "engine",
+                                                                                              "bullet");
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(10);
+    scene("Island/Game", RunScene<GameScene>, 4);
+    scene("Island/EngineOnly", RunScene<EngineOnlyScene>, 4);
+    scene("Island/BulletAlone", RunScene<BulletScene>, 4);
+    benchmark::RegisterBenchmark(
+        "Island/Ratio", [](benchmark::State& s) { RunRatio<GameScene, BulletScene>(s, "game", "bullet"); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(10);
+    scene("Island/WithVolumes", RunScene<GameWithVolumesScene>, 4);
+    scene("Island/Build", RunScene<BuildScene>, 10);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

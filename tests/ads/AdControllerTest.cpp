@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/AdFakes.h"
-#include "ads/AdsFixture.h"
 #include "gamemaster/QorRemoteSettingsProvider.h"
 #include "platform/sdk/DesktopFullScreenAd.h"
 #include "platform/ui/Button.h"
+#include "support/AdFakes.h"
+#include "support/AdsFixture.h"
 
 using namespace cubeisles;
 

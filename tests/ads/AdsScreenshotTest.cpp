@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "ads/AdsFixture.h"
 #include "ads/RewardedVideoButtonBehaviour.h"
 #include "platform/render/Image.h"
 #include "platform/sdk/DesktopBannerAd.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
+#include "support/AdsFixture.h"
 #include "support/ChildProcess.h"
 #include "support/UiPicture.h"
 

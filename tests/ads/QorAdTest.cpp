@@ -8,10 +8,10 @@
 #include <cmath>
 
 #include "ads/AdRevenueSinks.h"
-#include "ads/AdsFixture.h"
 #include "ads/MediatedNetworkConfiguration.h"
 #include "platform/sdk/DesktopFullScreenAd.h"
 #include "platform/ui/Button.h"
+#include "support/AdsFixture.h"
 
 using namespace cubeisles;
 

@@ -6,8 +6,6 @@
 
 #include <cmath>
 
-#include "ads/AdFakes.h"
-#include "ads/AdsFixture.h"
 #include "ads/CountdownRewardedVideoButtonElement.h"
 #include "ads/CustomRewardedVideoButton.h"
 #include "ads/LiveTuneCompletion.h"
@@ -19,6 +17,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
+#include "support/AdFakes.h"
+#include "support/AdsFixture.h"
 
 using namespace cubeisles;
 

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/ProgramRun.h"
 #include "platform/io/JsonValue.h"
+#include "support/ProgramRun.h"
 
 namespace cubeisles::test {
 namespace {

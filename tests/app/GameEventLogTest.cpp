@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramRun.h"
 #include "platform/io/Json.h"
+#include "support/ProgramRun.h"
 
 extern char** environ;
 

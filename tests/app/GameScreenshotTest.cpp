@@ -13,9 +13,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/ProgramRun.h"
 #include "platform/io/Json.h"
 #include "platform/render/Image.h"
+#include "support/ProgramRun.h"
 
 namespace cubeisles::test {
 namespace {

@@ -6,12 +6,12 @@
 #include "data/BoolStat.h"
 #include "data/DateStat.h"
 #include "data/IntStat.h"
-#include "data/StatsFixture.h"
 #include "data/StringStat.h"
 #include "platform/io/AdvertisingId.h"
 #include "platform/io/DeviceInfo.h"
 #include "platform/io/Vibrator.h"
 #include "runtime/VibrationController.h"
+#include "support/StatsFixture.h"
 
 using namespace cubeisles;
 

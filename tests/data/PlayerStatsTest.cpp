@@ -8,9 +8,9 @@
 #include "data/IntStat.h"
 #include "data/ListStat.h"
 #include "data/LongStat.h"
-#include "data/StatsFixture.h"
 #include "data/StringStat.h"
 #include "runtime/CoroutineController.h"
+#include "support/StatsFixture.h"
 
 using namespace cubeisles;
 

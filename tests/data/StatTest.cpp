@@ -10,7 +10,7 @@
 #include "data/LongStat.h"
 #include "data/RewardDTO.h"
 #include "data/StringStat.h"
-#include "platform/io/TempDirectory.h"
+#include "support/TempDirectory.h"
 
 using namespace cubeisles;
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "game/session/GameConfig.h"
-#include "gamemaster/GameMasterTest.h"
 #include "gamemaster/QorGameConfig.h"
 #include "gamemaster/QorGmGameSettings.h"
 #include "platform/io/JsonSerializer.h"
+#include "support/GameMasterTest.h"
 
 using namespace cubeisles;
 using namespace cubeisles::test;

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "game/session/GameConfig.h"
-#include "gamemaster/GameMasterTest.h"
 #include "gamemaster/QorGameConfig.h"
 #include "gamemaster/QorGm.h"
 #include "platform/io/Json.h"
 #include "runtime/DateTimeExtensions.h"
+#include "support/GameMasterTest.h"
 
 using namespace cubeisles;
 using namespace cubeisles::test;

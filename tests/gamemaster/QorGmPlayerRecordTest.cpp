@@ -6,7 +6,7 @@
 #include "data/PlayerStats.h"
 #include "data/TempStats.h"
 #include "game/session/GameConfig.h"
-#include "gamemaster/GameMasterTest.h"
+#include "support/GameMasterTest.h"
 
 using namespace cubeisles;
 using namespace cubeisles::test;

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "gamemaster/GameMasterTest.h"
 #include "gamemaster/QorGm.h"
 #include "gamemaster/QorGmRemoteSettings.h"
 #include "gamemaster/RemoteBool.h"
 #include "gamemaster/RemoteFloat.h"
 #include "gamemaster/RemoteInt.h"
 #include "gamemaster/RemoteString.h"
+#include "support/GameMasterTest.h"
 
 using namespace cubeisles;
 using namespace cubeisles::test;

@@ -1,8 +1,8 @@
 // Async popups: content prepared behind the loading overlay, the popup shown once it is ready, and the
 // time limit after which the popup gives up and takes its overlay with it.
 
-#include "NavigationTest.h"
 #include "navigation/AsyncPopupParams.h"
+#include "support/NavigationTest.h"
 
 namespace cubeisles::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "NavigationTest.h"
+#include "support/NavigationTest.h"
 
 namespace cubeisles::test {
 namespace {

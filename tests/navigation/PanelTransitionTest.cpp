@@ -2,10 +2,10 @@
 // and eases, report opened and closed at the moments the transition tables give, and combine the
 // closing panel's own type with the next panel's.
 
-#include "NavigationTest.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/Tweens.h"
+#include "support/NavigationTest.h"
 
 namespace cubeisles::test {
 namespace {

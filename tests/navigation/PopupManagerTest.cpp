@@ -2,7 +2,7 @@
 // close, panels that keep popups out, force-show, panel changes holding popups back, panels with
 // animations of their own, and the dim and blocker around popups.
 
-#include "NavigationTest.h"
+#include "support/NavigationTest.h"
 
 namespace cubeisles::test {
 namespace {

@@ -1,7 +1,6 @@
 // The sample screens (what the demonstration shows), the loading overlay the game reuses, the
 // game-master client's loading-overlay seam, and the demonstration's timeline.
 
-#include "NavigationTest.h"
 #include "app/NavLoadingOverlay.h"
 #include "app/NavigationDemo.h"
 #include "navigation/samples/LoadingOverlay.h"
@@ -9,6 +8,7 @@
 #include "navigation/samples/SamplePanel.h"
 #include "navigation/samples/SamplePopup.h"
 #include "platform/ui/UiText.h"
+#include "support/NavigationTest.h"
 
 namespace cubeisles::test {
 namespace {

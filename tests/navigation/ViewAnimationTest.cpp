@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "NavigationTest.h"
 #include "platform/tween/Ease.h"
+#include "support/NavigationTest.h"
 
 namespace cubeisles::test {
 namespace {

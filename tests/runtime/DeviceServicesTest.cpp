@@ -3,13 +3,13 @@
 #include <fstream>
 
 #include "platform/io/DeviceInfo.h"
-#include "platform/io/TempDirectory.h"
 #include "platform/io/Vibrator.h"
 #include "runtime/DateTimeExtensions.h"
 #include "runtime/DeviceUtility.h"
 #include "runtime/VersionProvider.h"
 #include "runtime/VibrationController.h"
 #include "support/EngineTest.h"
+#include "support/TempDirectory.h"
 
 using namespace cubeisles;
 using cubeisles::test::EngineTest;

@@ -11,7 +11,7 @@
 #include "platform/core/PlatformLog.h"
 #include "platform/core/Time.h"
 #include "platform/io/DataDirectory.h"
-#include "platform/io/TempDirectory.h"
+#include "support/TempDirectory.h"
 
 namespace cubeisles::test {
 

@@ -1,29 +1,40 @@
 #pragma once
-// An offline picture of an island, drawn by a small software rasterizer with the game's look (sky
-// gradient, pastel stage field, flat-lit cubes with darker edges, a soft shadow), so designs can be
-// judged before the game's renderer exists.
+// Pictures of an island drawn by the game's own renderer: the island's file text is read by the engine,
+// built as the game builds it and drawn by the GL renderer in a hidden window, so a preview shows what the
+// game shows. Needs a display (run under xvfb-run where there is none).
 
-#include <string>
-#include <vector>
+#include <memory>
+#include <optional>
 
 #include "Island.h"
+#include "platform/render/Image.h"
 
 namespace cubeisles::islandgen {
 
 enum class PreviewView {
-    Game,      ///< through the island's own camera, portrait 9:16, with the best shot's aim markers
+    Game,      ///< through the island's own camera, portrait 9:16
     Overview,  ///< from the front left and above, landscape, the whole layout and its obstacles
 };
 
-struct PreviewImage {
-    int Width = 0, Height = 0;
-    std::vector<std::uint8_t> Rgb;
+/// A hidden window with the GL renderer behind it, reused for every picture of one run.
+class PreviewRenderer {
+public:
+    /// None (with the reason on the console) when there is no display or no GL ES 3.
+    static std::unique_ptr<PreviewRenderer> Create(int width, int height);
+    ~PreviewRenderer();
+    PreviewRenderer(const PreviewRenderer&) = delete;
+    PreviewRenderer& operator=(const PreviewRenderer&) = delete;
+
+    /// The island, built and settled, as the renderer draws it at the window's size; none on failure.
+    std::optional<Image> Render(const Island& island, PreviewView view);
+
+private:
+    PreviewRenderer() = default;
+    struct Window;
+    std::unique_ptr<Window> _window;
 };
 
-PreviewImage RenderPreview(const Island& island, PreviewView view, int width, int height,
-                           const ShotSurvey* survey = nullptr);
-
 /// Pastes `tile` into `sheet` with its top-left corner at (x, y).
-void Paste(PreviewImage& sheet, const PreviewImage& tile, int x, int y);
+void Paste(Image& sheet, const Image& tile, int x, int y);
 
 }  // namespace cubeisles::islandgen

@@ -10,7 +10,8 @@
 //                                         designs N..M (default all) on one contact sheet, from above or
 //                                         (--game) through their own cameras
 //
-// The output depends on nothing but this program: the same build writes the same bytes.
+// The island files depend on nothing but this program: the same build writes the same bytes. Previews are
+// drawn by the game's renderer in a hidden window (under xvfb-run where there is no display).
 
 #include <algorithm>
 #include <cctype>
@@ -20,13 +21,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "Design.h"
 #include "Island.h"
-#include "Png.h"
 #include "Preview.h"
+#include "platform/render/Image.h"
 
 using namespace cubeisles::islandgen;
 
@@ -136,9 +138,12 @@ int main(int argc, char** argv) {
         }
         Built b = Build(type);
         PrintRow(b);
-        PreviewImage img = overview ? RenderPreview(b.Is, PreviewView::Overview, 900, 640, &b.Survey)
-                                    : RenderPreview(b.Is, PreviewView::Game, 540, 960, &b.Survey);
-        if (!WritePng(image, img.Width, img.Height, img.Rgb)) {
+        auto renderer = overview ? PreviewRenderer::Create(900, 640) : PreviewRenderer::Create(540, 960);
+        if (!renderer) return 1;
+        std::optional<cubeisles::Image> img =
+            renderer->Render(b.Is, overview ? PreviewView::Overview : PreviewView::Game);
+        if (!img) return 1;
+        if (!img->SavePng(image)) {
             std::fprintf(stderr, "islandgen: cannot write %s\n", image.c_str());
             return 1;
         }
@@ -156,18 +161,20 @@ int main(int argc, char** argv) {
             th = n <= 6 ? 576 : 288;
         }
         const int rows = (n + cols - 1) / cols;
-        PreviewImage sheet;
-        sheet.Width = cols * tw;
-        sheet.Height = rows * th;
-        sheet.Rgb.assign(static_cast<std::size_t>(sheet.Width * sheet.Height * 3), 255);
+        cubeisles::Image sheet(cols * tw, rows * th);
+        for (int y = 0; y < sheet.Height(); ++y)
+            for (int x = 0; x < sheet.Width(); ++x) sheet.Set(x, y, {255, 255, 255, 255});
+        auto renderer = PreviewRenderer::Create(tw - 4, th - 4);
+        if (!renderer) return 1;
         for (int t = from; t <= to; ++t) {
             Built b = Build(t);
             const int k = t - from;
-            PreviewImage tile = game ? RenderPreview(b.Is, PreviewView::Game, tw - 4, th - 4, &b.Survey)
-                                     : RenderPreview(b.Is, PreviewView::Overview, tw - 4, th - 4);
-            Paste(sheet, tile, (k % cols) * tw + 2, (k / cols) * th + 2);
+            std::optional<cubeisles::Image> tile =
+                renderer->Render(b.Is, game ? PreviewView::Game : PreviewView::Overview);
+            if (!tile) return 1;
+            Paste(sheet, *tile, (k % cols) * tw + 2, (k / cols) * th + 2);
         }
-        if (!WritePng(image, sheet.Width, sheet.Height, sheet.Rgb)) {
+        if (!sheet.SavePng(image)) {
             std::fprintf(stderr, "islandgen: cannot write %s\n", image.c_str());
             return 1;
         }

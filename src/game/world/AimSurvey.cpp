@@ -9,6 +9,7 @@
 #include "game/world/ObstacleBehaviour.h"
 #include "game/world/PathAnimation.h"
 #include "game/world/ProjectileBehaviour.h"
+#include "game/world/ProjectileFlight.h"
 #include "game/world/RotateAnimation.h"
 #include "game/world/ScaleAnimation.h"
 #include "game/world/ShooterBehaviour.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr float kSampleSpacing = 0.15f;
 // A flight that has not left the island by then never will (it stands still or circles).
 constexpr float kMaxFlightSeconds = 8.0f;
-// The steering stops here, as the projectile's own does.
-constexpr float kStraightFrom = 0.99f;
 // An obstacle sweeping along a curve or off its own axes is taken at places this far apart.
 constexpr float kPoseSpacing = 0.1f;
 constexpr int kMaxPoses = 64;
@@ -372,17 +371,16 @@ void AimSurvey::AddShape(Shape shape) {
 }
 
 AimOutcome AimSurvey::Fly(const Path& path) const {
-    // The projectile's own steering: every physics step the velocity that reaches the curve's next point,
-    // from 99 % of the travel time on the last such velocity for good.
+    // The projectile's own steering, step by step, as a swept ball.
     const float dt = _stepTime;
     Vector3 position = path.Start, velocity;
     float time = 0;
     const int steps = static_cast<int>(std::ceil(kMaxFlightSeconds / dt));
     for (int i = 0; i < steps; ++i) {
         time += dt;
-        const float t = _travelTime > 0 ? std::clamp(time / _travelTime, 0.0f, 1.0f) : 1.0f;
-        const bool straight = t >= kStraightFrom;
-        if (!straight) velocity = (SimpleBezier::GetPoint(path, t) - position) / dt;
+        const FlightStep steer = SteerAlong(path, _travelTime, time, position, dt, velocity);
+        const bool straight = steer.Straight;
+        velocity = steer.Velocity;
         const Vector3 next = position + velocity * dt;
         if (const AimOutcome met = Sweep(position, next); met != AimOutcome::Miss) return met;
         position = next;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/world/ProjectileFlight.h"
 #include "game/world/RigidbodyExploder.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -67,16 +68,9 @@ void ProjectileBehaviour::FixedUpdate() {
     if (!body) return;
     const float step = Time::FixedDeltaTime();
     _time += step;
-    const float t = travelTime > 0 ? std::clamp(_time / travelTime, 0.0f, 1.0f) : 1.0f;
-    if (t >= 0.99f) {
-        // Past the end of the curve the ball keeps its last heading instead of stopping on the target.
-        body->SetVelocity(_lastVelocity);
-        return;
-    }
-    const Vector3 p = SimpleBezier::GetPoint(_path, t);
-    const Vector3 v = (p - body->Position()) / step;
-    _lastVelocity = v;
-    body->SetVelocity(v);
+    const FlightStep steer = SteerAlong(_path, travelTime, _time, body->Position(), step, _lastVelocity);
+    _lastVelocity = steer.Velocity;
+    body->SetVelocity(steer.Velocity);
 }
 
 void ProjectileBehaviour::OnCollisionEnter(const Collision& collision) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/PlatformLog.h"
+#include "platform/render/GlProgram.h"
 #include "platform/render/GlShaders.h"
 
 namespace cubeisles {
@@ -14,24 +15,6 @@ namespace {
 
 void LogGl(const std::string& text) {
     PlatformLog::Write(LogKind::Error, "Renderer (GLES): " + text);
-}
-
-GLuint Compile(GLenum kind, const std::string& source, const char* name) {
-    GLuint s = glCreateShader(kind);
-    const char* src = source.c_str();
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        LogGl(std::string("the ") + name + (kind == GL_VERTEX_SHADER ? " vertex" : " fragment") +
-              " shader does not compile: " + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
 }
 
 /// A linked program and the locations of the uniforms the renderer sets.
@@ -44,29 +27,9 @@ struct Program {
 
     bool Build(const char* vertex, const char* fragment, const char* name) {
         const std::string head = gl_shaders::kHeader;
-        GLuint vs = Compile(GL_VERTEX_SHADER, head + vertex, name);
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, head + gl_shaders::kSkyAndFog + fragment, name);
-        if (!vs || !fs) {
-            if (vs) glDeleteShader(vs);
-            if (fs) glDeleteShader(fs);
-            return false;
-        }
-        Id = glCreateProgram();
-        glAttachShader(Id, vs);
-        glAttachShader(Id, fs);
-        glLinkProgram(Id);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = 0;
-        glGetProgramiv(Id, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[2048] = {};
-            glGetProgramInfoLog(Id, sizeof log, nullptr, log);
-            LogGl(std::string("the ") + name + " program does not link: " + log);
-            glDeleteProgram(Id);
-            Id = 0;
-            return false;
-        }
+        Id = gl::BuildProgram(head + vertex, head + gl_shaders::kSkyAndFog + fragment, "Renderer (GLES)",
+                              name);
+        if (!Id) return false;
         auto at = [&](const char* u) { return glGetUniformLocation(Id, u); };
         ViewProj = at("uViewProj");
         InvViewProj = at("uInvViewProj");
@@ -98,6 +61,15 @@ struct MeshVertex {
     float Normal[3];
 };
 
+Mesh Upload(const std::vector<MeshVertex>& vertices, const std::vector<std::uint16_t>& indices) {
+    Mesh m;
+    gl::UploadStatic(GL_ARRAY_BUFFER, m.Vertices, vertices.data(), vertices.size() * sizeof(MeshVertex));
+    gl::UploadStatic(GL_ELEMENT_ARRAY_BUFFER, m.Indices, indices.data(),
+                     indices.size() * sizeof(std::uint16_t));
+    m.IndexCount = static_cast<GLsizei>(indices.size());
+    return m;
+}
+
 // Unit cube centred on the origin, four vertices a face so every face has its own flat normal.
 Mesh MakeCube() {
     std::vector<MeshVertex> v;
@@ -116,17 +88,7 @@ Mesh MakeCube() {
         }
         for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) idx.push_back(static_cast<std::uint16_t>(base + i));
     }
-    Mesh m;
-    glGenBuffers(1, &m.Vertices);
-    glBindBuffer(GL_ARRAY_BUFFER, m.Vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(),
-                 GL_STATIC_DRAW);
-    glGenBuffers(1, &m.Indices);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.Indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(),
-                 GL_STATIC_DRAW);
-    m.IndexCount = static_cast<GLsizei>(idx.size());
-    return m;
+    return Upload(v, idx);
 }
 
 // Sphere of diameter 1 from latitude rings.
@@ -149,17 +111,7 @@ Mesh MakeSphere(int rings = 18, int segments = 32) {
                                     static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(b + 1)})
                 idx.push_back(i);
         }
-    Mesh m;
-    glGenBuffers(1, &m.Vertices);
-    glBindBuffer(GL_ARRAY_BUFFER, m.Vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(),
-                 GL_STATIC_DRAW);
-    glGenBuffers(1, &m.Indices);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.Indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(),
-                 GL_STATIC_DRAW);
-    m.IndexCount = static_cast<GLsizei>(idx.size());
-    return m;
+    return Upload(v, idx);
 }
 
 /// A batch's instance buffer and the vertex array that joins it to its mesh.

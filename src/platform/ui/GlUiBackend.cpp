@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/PlatformLog.h"
+#include "platform/render/GlProgram.h"
 #include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/Sprite.h"
 
@@ -106,22 +106,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* source) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        PlatformLog::Write(LogKind::Error, std::string("GlUiBackend: shader did not compile: ") + log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 struct SpriteTexture {
     GLuint Name = 0;
     std::weak_ptr<const Sprite> Owner;
@@ -158,29 +142,8 @@ struct GlUiBackend::Gl {
 };
 
 bool GlUiBackend::Gl::Init() {
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
-    }
-    Program = glCreateProgram();
-    glAttachShader(Program, vs);
-    glAttachShader(Program, fs);
-    glLinkProgram(Program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(Program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(Program, sizeof log, nullptr, log);
-        PlatformLog::Write(LogKind::Error, std::string("GlUiBackend: shader program did not link: ") + log);
-        glDeleteProgram(Program);
-        Program = 0;
-        return false;
-    }
+    Program = gl::BuildProgram(kVertexShader, kFragmentShader, "GlUiBackend", "UI");
+    if (!Program) return false;
     ScreenLocation = glGetUniformLocation(Program, "u_screen");
     glUseProgram(Program);
     glUniform1i(glGetUniformLocation(Program, "u_sprite"), 0);
@@ -250,9 +213,7 @@ void GlUiBackend::Gl::EnsureIndices(std::uint32_t quads) {
         i[4] = v + 2;
         i[5] = v + 3;
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(Indices.size() * sizeof(std::uint32_t)),
-                 Indices.data(), GL_STATIC_DRAW);
+    gl::UploadStatic(GL_ELEMENT_ARRAY_BUFFER, Ibo, Indices.data(), Indices.size() * sizeof(std::uint32_t));
     IboQuads = capacity;
 }
 

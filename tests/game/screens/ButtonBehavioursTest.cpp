@@ -13,8 +13,8 @@
 #include "game/screens/ShakeAnimationBehaviour.h"
 #include "game/screens/VibrationButtonElement.h"
 #include "platform/ui/UiStyle.h"
-#include "platform/ui/UiTestFixture.h"
 #include "platform/ui/UiText.h"
+#include "support/UiTestFixture.h"
 
 namespace cubeisles::test {
 namespace {

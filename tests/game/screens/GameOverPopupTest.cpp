@@ -5,9 +5,9 @@
 
 #include "ads/CountdownRewardedVideoButtonElement.h"
 #include "ads/CustomRewardedVideoButton.h"
-#include "game/screens/ScreensFixture.h"
 #include "game/screens/UIController.h"
 #include "platform/ui/UiText.h"
+#include "support/ScreensFixture.h"
 
 namespace cubeisles::test {
 namespace {

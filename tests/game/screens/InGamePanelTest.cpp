@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "ads/RewardedVideoButtonBehaviour.h"
-#include "game/screens/ScreensFixture.h"
 #include "game/world/ProjectileBehaviour.h"
 #include "platform/core/SharedRandom.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
+#include "support/ScreensFixture.h"
 
 namespace cubeisles::test {
 namespace {

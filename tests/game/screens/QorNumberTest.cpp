@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/ui/UiStyle.h"
-#include "platform/ui/UiTestFixture.h"
 #include "platform/ui/UiText.h"
+#include "support/UiTestFixture.h"
 
 namespace cubeisles::test {
 namespace {

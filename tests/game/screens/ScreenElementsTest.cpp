@@ -16,8 +16,8 @@
 #include "platform/core/SharedRandom.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/ui/UiStyle.h"
-#include "platform/ui/UiTestFixture.h"
 #include "platform/ui/UiText.h"
+#include "support/UiTestFixture.h"
 
 namespace cubeisles::test {
 namespace {

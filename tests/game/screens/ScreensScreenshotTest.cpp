@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/screens/ScreensFixture.h"
 #include "game/screens/UIController.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/OffscreenGlSurface.h"
 #include "platform/ui/UiStyle.h"
 #include "support/ChildProcess.h"
+#include "support/ScreensFixture.h"
 #include "support/UiPicture.h"
 
 namespace cubeisles::test {

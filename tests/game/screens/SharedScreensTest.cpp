@@ -13,10 +13,10 @@
 #include "game/screens/GeneralInformationPopupParams.h"
 #include "game/screens/LoadingGameOverlay.h"
 #include "game/screens/NoInternetOverlay.h"
-#include "game/screens/ScreensFixture.h"
 #include "game/screens/UpdateRequiredPopup.h"
 #include "navigation/samples/LoadingOverlay.h"
 #include "platform/ui/UiText.h"
+#include "support/ScreensFixture.h"
 
 namespace cubeisles::test {
 namespace {

@@ -8,9 +8,9 @@
 #include "ads/RewardedVideoButtonBehaviour.h"
 #include "game/screens/CrystalAmountElement.h"
 #include "game/screens/MovingCrystalAnimator.h"
-#include "game/screens/ScreensFixture.h"
 #include "game/screens/UIController.h"
 #include "platform/ui/UiText.h"
+#include "support/ScreensFixture.h"
 
 namespace cubeisles::test {
 namespace {

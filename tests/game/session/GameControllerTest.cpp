@@ -18,7 +18,6 @@
 #include "game/screens/GameOverPopupParams.h"
 #include "game/screens/VictoryPopupParams.h"
 #include "game/session/GameConfig.h"
-#include "game/session/GameFixture.h"
 #include "game/session/StageHelper.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Time.h"
@@ -28,6 +27,7 @@
 #include "runtime/CoroutineController.h"
 #include "runtime/VibrationController.h"
 #include "support/EngineTest.h"
+#include "support/GameFixture.h"
 
 namespace cubeisles::test {
 namespace {

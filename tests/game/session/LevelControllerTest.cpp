@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <set>
 
-#include "game/session/LevelTestSupport.h"
 #include "game/session/SeededRandom.h"
 #include "game/world/ProjectileBehaviour.h"
+#include "support/LevelTestSupport.h"
 
 namespace cubeisles::test {
 

@@ -6,8 +6,8 @@
 
 #include <set>
 
-#include "game/session/LevelTestSupport.h"
 #include "game/session/StageHelper.h"
+#include "support/LevelTestSupport.h"
 
 namespace cubeisles::test {
 

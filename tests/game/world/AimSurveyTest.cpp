@@ -18,8 +18,8 @@
 #include "game/world/SceneController.h"
 #include "game/world/ShooterBehaviour.h"
 #include "game/world/ShooterParts.h"
-#include "game/world/WorldTestSupport.h"
 #include "platform/io/PreferenceStore.h"
+#include "support/WorldTestSupport.h"
 
 namespace cubeisles::test {
 namespace {
@@ -67,12 +67,12 @@ TEST_P(AimSurveyDesignTest, BestAimDetonatesOnTheRealPhysics) {
                 survey.HitCount(), survey.AimCount(), *aim);
 
     const float seconds = Fire(*island, *aim);
-    EXPECT_EQ(Detonations, 1) << "aim " << *aim << ", " << seconds << " s";
-    EXPECT_EQ(Misses, 0) << "aim " << *aim;
+    EXPECT_EQ(Shots.Count("Detonated"), 1) << "aim " << *aim << ", " << seconds << " s";
+    EXPECT_EQ(Shots.Count("Missed"), 0) << "aim " << *aim;
     EXPECT_TRUE(island->VoxelVolume()->Exploder()->HasExploded());
     Steps(25);
-    EXPECT_EQ(Detonations, 1);
-    EXPECT_EQ(Misses, 0);
+    EXPECT_EQ(Shots.Count("Detonated"), 1);
+    EXPECT_EQ(Shots.Count("Missed"), 0);
 }
 
 std::string DesignName(const ::testing::TestParamInfo<int>& param) {
@@ -98,8 +98,8 @@ TEST_P(AimSurveyMissTest, MissAimLeavesPlayWithoutDetonating) {
     ASSERT_TRUE(aim.has_value()) << "every aim meets something";
 
     const float seconds = Fire(*island, *aim);
-    EXPECT_EQ(Misses, 1) << "aim " << *aim << ", " << seconds << " s";
-    EXPECT_EQ(Detonations, 0) << "aim " << *aim;
+    EXPECT_EQ(Shots.Count("Missed"), 1) << "aim " << *aim << ", " << seconds << " s";
+    EXPECT_EQ(Shots.Count("Detonated"), 0) << "aim " << *aim;
     EXPECT_LT(seconds, kLaunchTimeOut) << "the miss is reported before the session gives up on the shot";
 }
 

@@ -17,8 +17,8 @@
 #include "game/world/SceneController.h"
 #include "game/world/ShooterBehaviour.h"
 #include "game/world/ShooterParts.h"
-#include "game/world/WorldTestSupport.h"
 #include "platform/io/PreferenceStore.h"
+#include "support/WorldTestSupport.h"
 
 namespace cubeisles::test {
 namespace {
@@ -89,13 +89,13 @@ TEST_P(AllDesignsClearableTest, OneShotFromItsLauncherDetonatesTheIsland) {
     ProjectileBehaviour* projectile = shooter->projectile.Get();
     ASSERT_NE(projectile, nullptr);
     const float seconds = Fire(*shooter, shot.Aim, kMaxFlightSeconds);
-    EXPECT_EQ(Detonations, 1) << "aim " << shot.Aim << ", " << seconds << " s";
-    EXPECT_EQ(Misses, 0) << "aim " << shot.Aim;
+    EXPECT_EQ(Shots.Count("Detonated"), 1) << "aim " << shot.Aim << ", " << seconds << " s";
+    EXPECT_EQ(Shots.Count("Missed"), 0) << "aim " << shot.Aim;
     EXPECT_TRUE(volume->Exploder()->HasExploded());
     // Whatever the blast sets off afterwards, the one shot does not detonate or miss again.
     Steps(25);
-    EXPECT_EQ(Detonations, 1);
-    EXPECT_EQ(Misses, 0);
+    EXPECT_EQ(Shots.Count("Detonated"), 1);
+    EXPECT_EQ(Shots.Count("Missed"), 0);
 }
 
 std::string DesignName(const ::testing::TestParamInfo<int>& param) {

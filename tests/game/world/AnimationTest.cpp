@@ -10,7 +10,7 @@
 #include "game/world/RotateAnimation.h"
 #include "game/world/ScaleAnimation.h"
 #include "game/world/SplineFollower.h"
-#include "game/world/WorldTestSupport.h"
+#include "support/WorldTestSupport.h"
 
 namespace cubeisles::test {
 namespace {

@@ -7,10 +7,10 @@
 
 #include "game/world/RigidbodyExploder.h"
 #include "game/world/SceneController.h"
-#include "game/world/WorldTestSupport.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/VirtualCamera.h"
+#include "support/WorldTestSupport.h"
 
 namespace cubeisles::test {
 namespace {

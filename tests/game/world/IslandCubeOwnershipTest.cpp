@@ -11,8 +11,8 @@
 #include "game/world/Deactivator.h"
 #include "game/world/RigidbodyExploder.h"
 #include "game/world/SceneController.h"
-#include "game/world/WorldTestSupport.h"
 #include "platform/physics/RigidBody.h"
+#include "support/WorldTestSupport.h"
 
 namespace cubeisles::test {
 namespace {

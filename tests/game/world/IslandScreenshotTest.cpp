@@ -12,12 +12,12 @@
 
 #include "game/world/RigidbodyExploder.h"
 #include "game/world/SceneController.h"
-#include "game/world/WorldTestSupport.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/Image.h"
 #include "platform/render/Renderer.h"
+#include "support/WorldTestSupport.h"
 
 namespace cubeisles::test {
 namespace {

@@ -12,9 +12,9 @@
 #include "game/world/SceneController.h"
 #include "game/world/ShooterBehaviour.h"
 #include "game/world/ShooterParts.h"
-#include "game/world/WorldTestSupport.h"
 #include "platform/io/PreferenceStore.h"
 #include "platform/physics/Collider.h"
+#include "support/WorldTestSupport.h"
 
 namespace cubeisles::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "game/world/KeyBehaviour.h"
 #include "game/world/KeyRule.h"
 #include "platform/io/PreferenceStore.h"
-#include "platform/physics/PhysicsTestSupport.h"
+#include "support/PhysicsTestSupport.h"
 
 using namespace cubeisles;
 using namespace cubeisles::test;

@@ -9,7 +9,8 @@
 #include "game/world/ObstacleBehaviour.h"
 #include "game/world/ProjectileBehaviour.h"
 #include "game/world/RigidbodyExploder.h"
-#include "platform/physics/PhysicsTestSupport.h"
+#include "support/EventRecorder.h"
+#include "support/PhysicsTestSupport.h"
 
 using namespace cubeisles;
 using namespace cubeisles::test;
@@ -34,16 +35,7 @@ class ProjectileTest : public PhysicsTest {
 protected:
     void SetUp() override {
         PhysicsTest::SetUp();
-        _tokens[0] = ProjectileBehaviour::Launched.Subscribe([this](ProjectileBehaviour*) { ++Launches; });
-        _tokens[1] =
-            ProjectileBehaviour::Detonated.Subscribe([this](ProjectileBehaviour*) { ++Detonations; });
-        _tokens[2] = ProjectileBehaviour::Missed.Subscribe([this](ProjectileBehaviour*) { ++Misses; });
-    }
-    void TearDown() override {
-        ProjectileBehaviour::Launched.Unsubscribe(_tokens[0]);
-        ProjectileBehaviour::Detonated.Unsubscribe(_tokens[1]);
-        ProjectileBehaviour::Missed.Unsubscribe(_tokens[2]);
-        PhysicsTest::TearDown();
+        Shots.RecordShots();
     }
 
     /// A ball as the launcher holds it: solid and trigger spheres, no gravity until it hits an obstacle.
@@ -92,10 +84,7 @@ protected:
         return true;
     }
 
-    int Launches = 0, Detonations = 0, Misses = 0;
-
-private:
-    EventToken _tokens[3];
+    test::EventRecorder Shots;
 };
 
 }  // namespace
@@ -107,7 +96,7 @@ TEST_F(ProjectileTest, FollowsTheCurveThenFliesStraightOnFromNinetyNinePercent) 
     EXPECT_FALSE(trail->ActiveSelf()) << "no trail while loaded";
     const Path path({0, 0, 0}, {4, 1, 5}, {0, 2, 10});
     p->Launch(path);
-    EXPECT_EQ(Launches, 1);
+    EXPECT_EQ(Shots.Count("Launched"), 1);
     EXPECT_TRUE(trail->ActiveSelf());
     Steps(25);  // half the travel time
     Vector3 mid = SimpleBezier::GetPoint(path, 0.5f), at = p->GetGameObject()->Position();
@@ -134,15 +123,15 @@ TEST_F(ProjectileTest, TouchingAnIslandDetonatesOnceAndFreesOnlyThatIsland) {
     ASSERT_TRUE(Frozen(*island));
     p->Launch(Path({0, 0, 0}, {0, 0, 5}, {0, 0, 10}));
     for (int i = 0; i < 60 && ball; ++i) Steps(1);
-    EXPECT_EQ(Detonations, 1);
+    EXPECT_EQ(Shots.Count("Detonated"), 1);
     EXPECT_FALSE(ball) << "the detonated projectile is gone";
     EXPECT_TRUE(island->HasExploded());
     EXPECT_TRUE(Freed(*island));
     EXPECT_FALSE(next->HasExploded());
     EXPECT_TRUE(Frozen(*next)) << "the next island is untouched";
     Steps(30);
-    EXPECT_EQ(Detonations, 1);
-    EXPECT_EQ(Misses, 0);
+    EXPECT_EQ(Shots.Count("Detonated"), 1);
+    EXPECT_EQ(Shots.Count("Missed"), 0);
 }
 
 TEST_F(ProjectileTest, SecondTouchAndLateDisposalAfterDetonationDoNothing) {
@@ -159,8 +148,8 @@ TEST_F(ProjectileTest, SecondTouchAndLateDisposalAfterDetonationDoNothing) {
     for (int i = 0; i < 60 && !disposedLate; ++i) Steps(1);
     ProjectileBehaviour::Detonated.Unsubscribe(token);
     EXPECT_TRUE(island->HasExploded());
-    EXPECT_EQ(Detonations, 1);
-    EXPECT_EQ(Misses, 0) << "no miss after a detonation";
+    EXPECT_EQ(Shots.Count("Detonated"), 1);
+    EXPECT_EQ(Shots.Count("Missed"), 0) << "no miss after a detonation";
 }
 
 TEST_F(ProjectileTest, LeavingPlayIsOneMissAndATimeOutIsNone) {
@@ -176,8 +165,8 @@ TEST_F(ProjectileTest, LeavingPlayIsOneMissAndATimeOutIsNone) {
     p->Launch(Path({0, 0, 0}, {-6, -2, 3}, {-12, -8, 6}));
     for (int i = 0; i < 80 && ball; ++i) Steps(1);
     EXPECT_FALSE(ball);
-    EXPECT_EQ(Misses, 1);
-    EXPECT_EQ(Detonations, 0);
+    EXPECT_EQ(Shots.Count("Missed"), 1);
+    EXPECT_EQ(Shots.Count("Detonated"), 0);
 
     // The launch time-out removes the projectile; a disposal arriving in the same frame adds no miss.
     ProjectileBehaviour* q = MakeProjectile({0, 0, 0});
@@ -187,7 +176,7 @@ TEST_F(ProjectileTest, LeavingPlayIsOneMissAndATimeOutIsNone) {
     GameObject::Destroy(q->GetGameObject());
     q->DisposeProjectile();
     Steps(2);
-    EXPECT_EQ(Misses, 1);
+    EXPECT_EQ(Shots.Count("Missed"), 1);
 
     // A projectile disposed of before it was launched was never in play: no miss either.
     ProjectileBehaviour* loaded = MakeProjectile({0, 0, 0});
@@ -195,7 +184,7 @@ TEST_F(ProjectileTest, LeavingPlayIsOneMissAndATimeOutIsNone) {
     loaded->DisposeProjectile();
     loaded->DisposeProjectile();
     Steps(1);
-    EXPECT_EQ(Misses, 1);
+    EXPECT_EQ(Shots.Count("Missed"), 1);
 }
 
 TEST_F(ProjectileTest, ObstacleStopsTheSteeringAndGravityTakesOver) {
@@ -214,7 +203,7 @@ TEST_F(ProjectileTest, ObstacleStopsTheSteeringAndGravityTakesOver) {
     Steps(30);
     EXPECT_LT(p->GetGameObject()->Position().y, y - 0.5f) << "it falls";
     EXPECT_NEAR(post->Position().z, 5, 1e-4f);
-    EXPECT_EQ(Misses + Detonations, 0);
+    EXPECT_EQ(Shots.Count("Missed") + Shots.Count("Detonated"), 0);
 }
 
 TEST_F(ProjectileTest, MovingCylinderRisesAndSinksForEverUntilSwitchedOff) {

@@ -5,10 +5,10 @@
 
 #include "game/world/SceneController.h"
 #include "game/world/StageFieldMaterialController.h"
-#include "game/world/WorldTestSupport.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/VirtualCamera.h"
+#include "support/WorldTestSupport.h"
 
 namespace cubeisles::test {
 namespace {

@@ -11,10 +11,11 @@
 #include "game/world/SceneController.h"
 #include "game/world/ShooterBehaviour.h"
 #include "game/world/ShooterParts.h"
-#include "game/world/WorldTestSupport.h"
 #include "platform/desktop/PointerInput.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Screen.h"
+#include "support/EventRecorder.h"
+#include "support/WorldTestSupport.h"
 
 namespace cubeisles::test {
 namespace {
@@ -26,15 +27,9 @@ protected:
         Screen::ReportSize(540, 960, false);
         ShooterParts::Install();
         IslandFactory::CreateCubePool(IslandFactory::kCubePoolSize);
-        _tokens[0] =
-            ProjectileBehaviour::Detonated.Subscribe([this](ProjectileBehaviour*) { ++Detonations; });
-        _tokens[1] = ProjectileBehaviour::Missed.Subscribe([this](ProjectileBehaviour*) { ++Misses; });
+        Shots.RecordShots();
     }
-    void TearDown() override {
-        ProjectileBehaviour::Detonated.Unsubscribe(_tokens[0]);
-        ProjectileBehaviour::Missed.Unsubscribe(_tokens[1]);
-        WorldTest::TearDown();
-    }
+    void TearDown() override { WorldTest::TearDown(); }
     static bool AllFree(IslandBehaviour* island) {
         for (auto& body : island->VoxelVolume()->Exploder()->Rigidbodies())
             if (!body || body->IsKinematic() || !body->UseGravity() ||
@@ -47,10 +42,7 @@ protected:
             if (!body || !body->IsKinematic() || body->UseGravity()) return false;
         return true;
     }
-    int Detonations = 0, Misses = 0;
-
-private:
-    EventToken _tokens[2];
+    test::EventRecorder Shots;
 };
 
 }  // namespace
@@ -95,13 +87,13 @@ TEST_F(ShooterIslandTest, DragAndReleaseOnABuiltIslandDetonatesItOnce) {
     Steps(1);
     EXPECT_TRUE(projectile->IsLaunched());
     for (int i = 0; i < 120 && ball; ++i) Steps(1);
-    EXPECT_EQ(Detonations, 1);
+    EXPECT_EQ(Shots.Count("Detonated"), 1);
     EXPECT_FALSE(ball);
     EXPECT_TRUE(AllFree(island)) << "every cube of the island is blasted free";
     EXPECT_TRUE(AllFrozen(next)) << "the next island is untouched";
     Steps(60);
-    EXPECT_EQ(Detonations, 1);
-    EXPECT_EQ(Misses, 0);
+    EXPECT_EQ(Shots.Count("Detonated"), 1);
+    EXPECT_EQ(Shots.Count("Missed"), 0);
 }
 
 }  // namespace cubeisles::test
@@ -130,8 +122,8 @@ TEST_F(ShooterIslandTest, AShotThatFallsIntoTheOutOfPlayVolumeIsOneMiss) {
     shooter->Shoot();
     for (int i = 0; i < 150 && ball; ++i) Steps(1);
     EXPECT_FALSE(ball) << "disposed of by the volume";
-    EXPECT_EQ(Misses, 1);
-    EXPECT_EQ(Detonations, 0);
+    EXPECT_EQ(Shots.Count("Missed"), 1);
+    EXPECT_EQ(Shots.Count("Detonated"), 0);
     EXPECT_FALSE(island->VoxelVolume()->Exploder()->HasExploded());
 }
 

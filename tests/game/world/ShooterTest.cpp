@@ -14,6 +14,7 @@
 #include "platform/render/PathMarkers.h"
 #include "platform/render/Screen.h"
 #include "support/EngineTest.h"
+#include "support/EventRecorder.h"
 
 using namespace cubeisles;
 
@@ -191,13 +192,12 @@ protected:
         Player->SetShooter(Shooter);
         Player->visualizer = Markers;
         Player->sensitivity = 2;
-        _launched = ProjectileBehaviour::Launched.Subscribe([this](ProjectileBehaviour*) { ++Launches; });
+        Recorded.Record(ProjectileBehaviour::Launched, "Launched");
         _touch = PlayerControllerBehaviour::FirstTouch.Subscribe([this] { ++Touches; });
         _shoot = Player->OnShoot.Subscribe([this] { ++Shots; });
         Frames(1);
     }
     void TearDown() override {
-        ProjectileBehaviour::Launched.Unsubscribe(_launched);
         PlayerControllerBehaviour::FirstTouch.Unsubscribe(_touch);
         MarkerTest::TearDown();
     }
@@ -205,10 +205,11 @@ protected:
 
     ProjectileBehaviour* Projectile = nullptr;
     PlayerControllerBehaviour* Player = nullptr;
-    int Launches = 0, Touches = 0, Shots = 0;
+    test::EventRecorder Recorded;
+    int Touches = 0, Shots = 0;
 
 private:
-    EventToken _launched, _touch, _shoot;
+    EventToken _touch, _shoot;
 };
 
 TEST_F(GestureTest, DragLeftBendsThePathAndTheMarkersFollowThenReleaseFires) {
@@ -238,11 +239,11 @@ TEST_F(GestureTest, DragLeftBendsThePathAndTheMarkersFollowThenReleaseFires) {
                                   SimpleBezier::GetPoint(bent, j / 20.0f)));
         EXPECT_LT(nearest, 1e-3f) << "marker " << k;
     }
-    EXPECT_EQ(Launches, 0) << "dragging never fires";
+    EXPECT_EQ(Recorded.Count("Launched"), 0) << "dragging never fires";
 
     Pointer().Release({299 - 540 / 4.0f, 410});
     Frames(1);
-    EXPECT_EQ(Launches, 1);
+    EXPECT_EQ(Recorded.Count("Launched"), 1);
     EXPECT_EQ(Shots, 1);
     EXPECT_FALSE(Player->hasInput);
     EXPECT_EQ(Markers->ActiveMarkers(), 0) << "the markers go with the launch";
@@ -254,7 +255,7 @@ TEST_F(GestureTest, DragLeftBendsThePathAndTheMarkersFollowThenReleaseFires) {
     Pointer().Move({200, 400});
     Pointer().Release({200, 400});
     Frames(1);
-    EXPECT_EQ(Launches, 1);
+    EXPECT_EQ(Recorded.Count("Launched"), 1);
     EXPECT_EQ(Touches, 2);
     EXPECT_FALSE(Markers->visualize);
 }
@@ -264,14 +265,14 @@ TEST_F(GestureTest, TapWithoutDragAndGesturesOnASwitchedOffLauncherAreIgnored) {
     Pointer().Release({300, 400});
     Frames(1);
     EXPECT_EQ(Touches, 1);
-    EXPECT_EQ(Launches, 0) << "a touch without a drag never launches";
+    EXPECT_EQ(Recorded.Count("Launched"), 0) << "a touch without a drag never launches";
 
     Shooter->SetEnabled(false);  // the island's cubes are not built yet
     Pointer().Press({300, 400});
     Pointer().Move({200, 400});
     Pointer().Release({200, 400});
     Frames(1);
-    EXPECT_EQ(Launches, 0);
+    EXPECT_EQ(Recorded.Count("Launched"), 0);
     EXPECT_FALSE(Markers->visualize);
     EXPECT_TRUE(Shooter->CanShoot() == false);
 
@@ -284,5 +285,5 @@ TEST_F(GestureTest, TapWithoutDragAndGesturesOnASwitchedOffLauncherAreIgnored) {
         << "aim -1 swings back to +threshold";
     Pointer().Release({300, 400});
     Frames(1);
-    EXPECT_EQ(Launches, 1);
+    EXPECT_EQ(Recorded.Count("Launched"), 1);
 }

@@ -7,10 +7,10 @@
 #include "game/world/DensityVolume.h"
 #include "game/world/LayerChangeVolume.h"
 #include "game/world/TriggerVolume.h"
-#include "game/world/WorldTestSupport.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/RigidBody.h"
+#include "support/WorldTestSupport.h"
 
 namespace cubeisles::test {
 namespace {

@@ -8,13 +8,13 @@
 
 #include "game/world/RigidbodyExploder.h"
 #include "game/world/SceneController.h"
-#include "game/world/WorldTestSupport.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/CubeRenderer.h"
+#include "support/WorldTestSupport.h"
 
 namespace cubeisles::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/io/TempDirectory.h"
+#include "support/TempDirectory.h"
 
 using namespace cubeisles;
 

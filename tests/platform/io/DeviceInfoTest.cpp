@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "platform/io/PreferenceStore.h"
-#include "platform/io/TempDirectory.h"
+#include "support/TempDirectory.h"
 
 using namespace cubeisles;
 using cubeisles::test::TempDirectory;

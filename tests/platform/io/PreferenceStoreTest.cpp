@@ -11,7 +11,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/io/TempDirectory.h"
+#include "support/TempDirectory.h"
 
 using namespace cubeisles;
 using cubeisles::test::LogCapture;

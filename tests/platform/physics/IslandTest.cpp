@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/physics/PhysicsTestSupport.h"
+#include "support/PhysicsTestSupport.h"
 
 using namespace cubeisles;
 using cubeisles::test::Motion;

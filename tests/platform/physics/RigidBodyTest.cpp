@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/physics/PhysicsTestSupport.h"
+#include "support/PhysicsTestSupport.h"
 
 using namespace cubeisles;
 using cubeisles::test::Motion;

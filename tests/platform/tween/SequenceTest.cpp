@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TweenFixture.h"
+#include "support/TweenFixture.h"
 
 using namespace cubeisles;
 using namespace cubeisles::tweentest;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TweenFixture.h"
+#include "support/TweenFixture.h"
 
 using namespace cubeisles;
 using namespace cubeisles::tweentest;

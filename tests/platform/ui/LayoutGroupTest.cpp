@@ -2,9 +2,9 @@
 // only then.
 
 #include "platform/ui/HorizontalLayoutGroup.h"
-#include "platform/ui/UiTestFixture.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "support/UiTestFixture.h"
 
 namespace cubeisles::test {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "platform/ui/InputBlocker.h"
 #include "platform/ui/PointerTarget.h"
-#include "platform/ui/UiTestFixture.h"
 #include "platform/ui/UiText.h"
+#include "support/UiTestFixture.h"
 
 namespace cubeisles::test {
 namespace {

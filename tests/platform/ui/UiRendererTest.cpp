@@ -2,8 +2,8 @@
 // cost nothing, canvases draw in sorting order, and the frame loop draws headless with true counts.
 
 #include "platform/ui/Sprite.h"
-#include "platform/ui/UiTestFixture.h"
 #include "platform/ui/UiText.h"
+#include "support/UiTestFixture.h"
 
 namespace cubeisles::test {
 namespace {

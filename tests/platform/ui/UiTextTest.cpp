@@ -4,8 +4,8 @@
 
 #include "platform/ui/UiFont.h"
 #include "platform/ui/UiStyle.h"
-#include "platform/ui/UiTestFixture.h"
 #include "platform/ui/UiText.h"
+#include "support/UiTestFixture.h"
 
 namespace cubeisles::test {
 namespace {

@@ -31,7 +31,6 @@
 #include "platform/core/Time.h"
 #include "platform/io/DataDirectory.h"
 #include "platform/io/PreferenceStore.h"
-#include "platform/io/TempDirectory.h"
 #include "platform/render/Screen.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/DesktopAdNetwork.h"
@@ -41,6 +40,7 @@
 #include "runtime/InternetConnectionController.h"
 #include "runtime/QorLog.h"
 #include "support/EngineTest.h"
+#include "support/TempDirectory.h"
 
 namespace cubeisles::test {
 

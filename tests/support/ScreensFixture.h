@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "ads/AdsFixture.h"
 #include "ads/CountdownRewardedVideoButtonElement.h"
 #include "ads/CustomRewardedVideoButton.h"
 #include "ads/RewardedVideoButtonBehaviour.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
+#include "support/AdsFixture.h"
 
 namespace cubeisles::test {
 

@@ -10,9 +10,9 @@
 #include "data/TempStats.h"
 #include "platform/io/DataDirectory.h"
 #include "platform/io/PreferenceStore.h"
-#include "platform/io/TempDirectory.h"
 #include "runtime/QorLog.h"
 #include "support/EngineTest.h"
+#include "support/TempDirectory.h"
 
 namespace cubeisles::test {
 

@@ -21,8 +21,8 @@
 #include "platform/ui/RectNode.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiImage.h"
-#include "platform/ui/UiTestFixture.h"
 #include "runtime/QorLog.h"
+#include "support/UiTestFixture.h"
 
 namespace cubeisles::test {
 

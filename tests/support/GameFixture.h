@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdsFixture.h"
 #include "app/GameScene.h"
 #include "game/screens/GameOverPopup.h"
 #include "game/screens/InGamePanel.h"
@@ -38,8 +37,10 @@
 #include "platform/core/Scene.h"
 #include "platform/io/NetworkReachability.h"
 #include "platform/io/PreferenceStore.h"
-#include "platform/io/TempDirectory.h"
 #include "runtime/InternetConnectionController.h"
+#include "support/AdsFixture.h"
+#include "support/EventRecorder.h"
+#include "support/TempDirectory.h"
 
 namespace cubeisles::test {
 
@@ -63,12 +64,6 @@ protected:
         Listen();
     }
     void TearDown() override {
-        GameController::StageStarted.Unsubscribe(_tokens[0]);
-        GameController::StageCompleted.Unsubscribe(_tokens[1]);
-        GameController::LevelUp.Unsubscribe(_tokens[2]);
-        ProjectileBehaviour::Launched.Unsubscribe(_tokens[3]);
-        ProjectileBehaviour::Detonated.Unsubscribe(_tokens[4]);
-        ProjectileBehaviour::Missed.Unsubscribe(_tokens[5]);
         SessionModules::QualityTuner = nullptr;
         AdsFixture::TearDown();
         Reachability::SetOverride(nullptr);
@@ -157,7 +152,9 @@ protected:
 
     /// The session's events in order: "StageStarted <stage id>", "StageCompleted <island> <level>
     /// <stage> <status>", "LevelUp <cleared> <current>", "Launched", "Detonated", "Missed".
-    std::vector<std::string> SessionEvents;
+    /// The session's events in order: stage starts, completions, level-ups and the projectile's three.
+    test::EventRecorder Session;
+    const std::vector<std::string>& SessionEvents = Session.Names();
     int Count(const std::string& prefix) const {
         int n = 0;
         for (const auto& e : SessionEvents) n += e.rfind(prefix, 0) == 0 ? 1 : 0;
@@ -177,23 +174,19 @@ protected:
 
 private:
     void Listen() {
-        _tokens[0] = GameController::StageStarted.Subscribe([this] {
-            SessionEvents.push_back("StageStarted " + std::to_string(PlayerData::Instance().StageId()));
-        });
-        _tokens[1] = GameController::StageCompleted.Subscribe(
-            [this](const std::string& name, int level, int stage, ProgressStatus status) {
-                SessionEvents.push_back("StageCompleted " + name + " " + std::to_string(level) + " " +
-                                        std::to_string(stage) + " " + ProgressStatusName(status));
-            });
-        _tokens[2] = GameController::LevelUp.Subscribe([this](int cleared, int current) {
-            SessionEvents.push_back("LevelUp " + std::to_string(cleared) + " " + std::to_string(current));
-        });
-        _tokens[3] = ProjectileBehaviour::Launched.Subscribe(
-            [this](ProjectileBehaviour*) { SessionEvents.push_back("Launched"); });
-        _tokens[4] = ProjectileBehaviour::Detonated.Subscribe(
-            [this](ProjectileBehaviour*) { SessionEvents.push_back("Detonated"); });
-        _tokens[5] = ProjectileBehaviour::Missed.Subscribe(
-            [this](ProjectileBehaviour*) { SessionEvents.push_back("Missed"); });
+        Session
+            .RecordWith(GameController::StageStarted,
+                        [] { return "StageStarted " + std::to_string(PlayerData::Instance().StageId()); })
+            .RecordWith(GameController::StageCompleted,
+                        [](const std::string& name, int level, int stage, ProgressStatus status) {
+                            return "StageCompleted " + name + " " + std::to_string(level) + " " +
+                                   std::to_string(stage) + " " + ProgressStatusName(status);
+                        })
+            .RecordWith(GameController::LevelUp,
+                        [](int cleared, int current) {
+                            return "LevelUp " + std::to_string(cleared) + " " + std::to_string(current);
+                        })
+            .RecordShots();
     }
 
     /// An island of 36 cubes in a 3 x 4 x 3 block 16 m ahead of the launcher, straight in the line of
@@ -255,7 +248,6 @@ private:
     }
 
     TempDirectory _content;
-    EventToken _tokens[6];
 };
 
 }  // namespace cubeisles::test

@@ -24,11 +24,11 @@
 #include "platform/io/NetworkReachability.h"
 #include "platform/io/PreferenceStore.h"
 #include "platform/io/Settings.h"
-#include "platform/io/TempDirectory.h"
 #include "runtime/InternetConnectionController.h"
 #include "runtime/QorLog.h"
 #include "support/EngineTest.h"
 #include "support/GameMasterServer.h"
+#include "support/TempDirectory.h"
 
 namespace cubeisles::test {
 

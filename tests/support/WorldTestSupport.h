@@ -25,6 +25,7 @@
 #include "runtime/QorLog.h"
 #include "runtime/QorObjectPoolManager.h"
 #include "support/EngineTest.h"
+#include "support/EventRecorder.h"
 
 namespace cubeisles::test {
 
@@ -86,13 +87,9 @@ protected:
         PlayerData::Instance().Load();
         ShooterParts::Install();
         IslandFactory::CreateCubePool(IslandFactory::kCubePoolSize);
-        _tokens[0] =
-            ProjectileBehaviour::Detonated.Subscribe([this](ProjectileBehaviour*) { ++Detonations; });
-        _tokens[1] = ProjectileBehaviour::Missed.Subscribe([this](ProjectileBehaviour*) { ++Misses; });
+        Shots.RecordShots();
     }
     void TearDown() override {
-        ProjectileBehaviour::Detonated.Unsubscribe(_tokens[0]);
-        ProjectileBehaviour::Missed.Unsubscribe(_tokens[1]);
         BeforeWorldTearDown();
         WorldTest::TearDown();
         PreferenceStore::CloseCurrent();
@@ -114,17 +111,14 @@ protected:
         shooter.Shoot();
         const int maxSteps = static_cast<int>(maxSeconds / Time::FixedDeltaTime());
         int steps = 0;
-        while (steps < maxSteps && Detonations == 0 && Misses == 0) {
+        while (steps < maxSteps && Shots.Count("Detonated") == 0 && Shots.Count("Missed") == 0) {
             Steps(1);
             ++steps;
         }
         return static_cast<float>(steps) * Time::FixedDeltaTime();
     }
 
-    int Detonations = 0, Misses = 0;
-
-private:
-    EventToken _tokens[2];
+    test::EventRecorder Shots;
 };
 
 }  // namespace cubeisles::test
