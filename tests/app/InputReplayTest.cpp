@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/ProgramRun.h"
+#include "support/ProgramRun.h"
 #include "platform/io/Json.h"
 #include "platform/io/JsonValue.h"
 
