@@ -12,10 +12,10 @@
 #include "game/screens/GeneralInformationPopup.h"
 #include "game/screens/GeneralInformationPopupParams.h"
 #include "game/screens/LoadingGameOverlay.h"
+#include "game/screens/LoadingOverlay.h"
 #include "game/screens/NoInternetOverlay.h"
 #include "game/screens/ScreensFixture.h"
 #include "game/screens/UpdateRequiredPopup.h"
-#include "navigation/samples/LoadingOverlay.h"
 #include "platform/ui/UiText.h"
 
 namespace cubeisles::test {
