@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
-#include "platform/desktop/PointerEvent.h"
+#include "platform/core/PointerEvent.h"
 
 namespace cubeisles {
 

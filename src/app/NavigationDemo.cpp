@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "game/screens/LoadingOverlay.h"
+#include "navigation/Nav.h"
 #include "navigation/OverlayManager.h"
 #include "navigation/OverlayParams.h"
 #include "navigation/PanelManager.h"
@@ -12,9 +14,15 @@
 
 namespace cubeisles {
 
+void AddSampleLoadingOverlay() {
+    if (OverlayManager* overlays = Nav::Overlay())
+        overlays->AddDefinition<LoadingOverlay>(SampleContent::LoadingOverlay, &LoadingOverlay::Build);
+}
+
 QorNavigation* AddNavigationDemo() {
     QorNavigation* navigation = QorNavigation::Create();
     SampleContent::AddDefinitions();
+    AddSampleLoadingOverlay();
     WeakRef<QorNavigation> nav(navigation);
 
     navigation->Panels->Open(SampleContent::Panel, NavigationType::Queue, PanelTransitionType::Slide);

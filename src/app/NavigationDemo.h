@@ -13,6 +13,9 @@ struct NavigationDemoTimes {
     static constexpr float PopupsRegister = 0.9f;  ///< the two popups join the wait list
 };
 
+/// Adds the game's loading overlay to the scene's overlay manager under the sample content type.
+void AddSampleLoadingOverlay();
+
 /// Builds the navigation demonstration into the active scene, over whatever is there. Call it once,
 /// after the demonstration's world and UI are built.
 QorNavigation* AddNavigationDemo();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/session/GameConfig.h"
+#include "game/config/GameConfig.h"
 #include "gamemaster/QorGameConfig.h"
 #include "gamemaster/QorGmGameSettings.h"
 #include "platform/io/JsonSerializer.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/session/GameConfig.h"
+#include "game/config/GameConfig.h"
 #include "gamemaster/QorGameConfig.h"
 #include "gamemaster/QorGm.h"
 #include "platform/io/Json.h"

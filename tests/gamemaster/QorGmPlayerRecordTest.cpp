@@ -5,7 +5,7 @@
 #include "data/PlayerData.h"
 #include "data/PlayerStats.h"
 #include "data/TempStats.h"
-#include "game/session/GameConfig.h"
+#include "game/config/GameConfig.h"
 #include "support/GameMasterTest.h"
 
 using namespace cubeisles;

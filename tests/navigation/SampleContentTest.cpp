@@ -3,7 +3,7 @@
 
 #include "app/NavLoadingOverlay.h"
 #include "app/NavigationDemo.h"
-#include "navigation/samples/LoadingOverlay.h"
+#include "game/screens/LoadingOverlay.h"
 #include "navigation/samples/SampleContent.h"
 #include "navigation/samples/SamplePanel.h"
 #include "navigation/samples/SamplePopup.h"
@@ -18,6 +18,7 @@ protected:
     void SetUp() override {
         NavigationTest::SetUp();
         SampleContent::AddDefinitions();
+        AddSampleLoadingOverlay();
     }
     Button* FindButton(const std::string& name) const {
         std::vector<Button*> buttons;

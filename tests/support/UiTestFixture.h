@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
+#include "platform/desktop/PointerInput.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -64,9 +65,10 @@ struct ClickCounter {
 /// Records what reaches the world.
 struct WorldRecorder {
     WorldRecorder() {
-        token = UiInput::WorldPointer.Subscribe([this](const PointerEvent& e) { events.push_back(e); });
+        token = PointerInput::Instance().WorldPointer.Subscribe(
+            [this](const PointerEvent& e) { events.push_back(e); });
     }
-    ~WorldRecorder() { UiInput::WorldPointer.Unsubscribe(token); }
+    ~WorldRecorder() { PointerInput::Instance().WorldPointer.Unsubscribe(token); }
     std::vector<PointerEvent> events;
     EventToken token;
 };

@@ -5,7 +5,7 @@
 #include <limits>
 #include <random>
 
-#include "game/session/GameConfig.h"
+#include "game/config/GameConfig.h"
 
 namespace cubeisles {
 

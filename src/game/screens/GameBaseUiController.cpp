@@ -2,12 +2,12 @@
 
 #include "ads/AdsNotReadyOverlay.h"
 #include "game/screens/GeneralInformationPopup.h"
+#include "game/screens/LoadingOverlay.h"
 #include "game/screens/NoInternetOverlay.h"
 #include "game/screens/UpdateRequiredPopup.h"
 #include "navigation/Nav.h"
 #include "navigation/OverlayManager.h"
 #include "navigation/PopupManager.h"
-#include "navigation/samples/LoadingOverlay.h"
 
 namespace cubeisles {
 

@@ -4,15 +4,16 @@
 
 #include "ads/RewardedVideoButtonBehaviour.h"
 #include "data/PlayerData.h"
+#include "game/config/GameConfig.h"
 #include "game/screens/CrystalAmountElement.h"
 #include "game/screens/KeyDisplayElement.h"
 #include "game/screens/ScreenWidgets.h"
 #include "game/screens/ShakeAnimationBehaviour.h"
 #include "game/screens/VibrationButtonElement.h"
-#include "game/session/GameConfig.h"
 #include "game/world/ProjectileBehaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SharedRandom.h"
+#include "platform/desktop/PointerInput.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tweens.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/RectNode.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiImage.h"
-#include "platform/ui/UiInput.h"
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
 #include "runtime/CoroutineController.h"
@@ -339,7 +339,7 @@ void InGamePanel::Open(const std::shared_ptr<PanelParams>& panelParams) {
     if (!_worldSubscribed) {
         // The first touch on the world is the player starting to aim: the hint has done its job.
         WeakRef<InGamePanel> self(this);
-        _worldToken = UiInput::WorldPointer.Subscribe([self](const PointerEvent& e) {
+        _worldToken = PointerInput::Instance().WorldPointer.Subscribe([self](const PointerEvent& e) {
             InGamePanel* p = self.Get();
             if (p && e.Phase == PointerPhase::Down && !p->_handAnimFinishCheck) p->FinishHandAnimation();
         });
@@ -365,7 +365,7 @@ void InGamePanel::Unsubscribe() {
     _skipSubscribedTo.Reset();
     if (_detonatedSubscribed) ProjectileBehaviour::Detonated.Unsubscribe(_detonatedToken);
     _detonatedSubscribed = false;
-    if (_worldSubscribed) UiInput::WorldPointer.Unsubscribe(_worldToken);
+    if (_worldSubscribed) PointerInput::Instance().WorldPointer.Unsubscribe(_worldToken);
     _worldSubscribed = false;
 }
 

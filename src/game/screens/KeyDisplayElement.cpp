@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/PlayerData.h"
-#include "game/session/GameConfig.h"
+#include "game/config/GameConfig.h"
 #include "game/world/KeyBehaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/CameraBrain.h"

@@ -5,12 +5,10 @@
 #include "ads/AdController.h"
 #include "ads/QorAd.h"
 #include "data/PlayerData.h"
+#include "game/config/GameConfig.h"
 #include "game/screens/GameOverPopupParams.h"
 #include "game/screens/InGamePanelParams.h"
 #include "game/screens/VictoryPopupParams.h"
-#include "game/session/GameConfig.h"
-#include "game/session/GameController.h"
-#include "game/session/LevelController.h"
 #include "navigation/Nav.h"
 #include "navigation/PanelManager.h"
 #include "navigation/PopupManager.h"
@@ -39,20 +37,24 @@ void UIController::ShowBanner() {
     if (AdController* ads = AdController::Instance()) ads->ToggleBannerVisibility(true);
 }
 
-void UIController::OpenHUDView(std::function<void()> skipToNextLevelMethod) {
+WeakRef<Component>& UIController::Session() {
+    static WeakRef<Component> session;
+    return session;
+}
+
+void UIController::OpenHUDView(std::function<void()> skipToNextLevelMethod,
+                               std::optional<HudLevel> levelShown) {
     const PlayerData& record = PlayerData::Instance();
     const int stage = record.ClearedStagesCount();
     const int level = record.Level();
 
-    GameController* game = GameController::Find();
-    LevelController* levels = game ? game->GetLevelController() : nullptr;
-    const bool customizable = game && game->HasCustomizations();
-    const bool hasKey = (levels && levels->LevelHasKey()) || record.HadKeyThisLevel();
+    const bool customizable = levelShown && levelShown->Customizable;
+    const bool hasKey = (levelShown && levelShown->HasKey) || record.HadKeyThisLevel();
     int stages = 0;
     bool pastFirstStage = false;
-    if (levels) {
-        stages = levels->MaxStages();
-        pastFirstStage = levels->Stage() > 1;
+    if (levelShown) {
+        stages = levelShown->Stages;
+        pastFirstStage = levelShown->Stage > 1;
     } else {
         // The HUD still shows something sensible between two games, when no level is loaded.
         Log().Warning("Level controller is NULL! The HUD takes its stages from the player record.");

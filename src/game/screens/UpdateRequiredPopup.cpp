@@ -1,7 +1,7 @@
 #include "game/screens/UpdateRequiredPopup.h"
 
+#include "game/config/GameConfig.h"
 #include "game/screens/ScreenWidgets.h"
-#include "game/session/GameConfig.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectNode.h"

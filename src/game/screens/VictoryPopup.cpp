@@ -6,7 +6,7 @@
 #include "game/screens/CrystalAmountElement.h"
 #include "game/screens/MovingCrystalAnimator.h"
 #include "game/screens/ScreenWidgets.h"
-#include "game/session/GameController.h"
+#include "game/screens/UIController.h"
 #include "navigation/ContentAnimations.h"
 #include "platform/core/GameObject.h"
 #include "platform/tween/Tweens.h"
@@ -231,7 +231,7 @@ bool VictoryPopup::CheckContinue(const std::shared_ptr<VictoryPopupParams>& para
                                                     : nullptr;
     if (!missing) return true;
     Log.Error(missing);
-    if (!GameController::Find()) Log.Error("Game controller is NULL!");
+    if (!UIController::Session()) Log.Error("Game controller is NULL!");
     return false;
 }
 

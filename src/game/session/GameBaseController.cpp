@@ -11,7 +11,7 @@
 #include "data/PlayerStats.h"
 #include "data/QorPlayerData.h"
 #include "data/TempStats.h"
-#include "game/session/GameConfig.h"
+#include "game/config/GameConfig.h"
 #include "game/session/SessionModules.h"
 #include "gamemaster/QorGameConfig.h"
 #include "gamemaster/QorGm.h"

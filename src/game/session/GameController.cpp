@@ -10,10 +10,10 @@
 #include "ads/QorAd.h"
 #include "data/PlayerData.h"
 #include "data/QorPlayerData.h"
+#include "game/config/GameConfig.h"
 #include "game/screens/CoinsOperationsHelper.h"
 #include "game/screens/UIController.h"
 #include "game/screens/VictoryPopupParams.h"
-#include "game/session/GameConfig.h"
 #include "game/session/LevelController.h"
 #include "game/session/SessionModules.h"
 #include "game/session/StageHelper.h"
@@ -42,6 +42,18 @@ namespace {
 WeakRef<GameController>& InstanceSlot() {
     static WeakRef<GameController> instance;
     return instance;
+}
+
+// The HUD does not reach up to the session: it is told what the level being played is.
+UIController::HudLevel HudLevelOf(const GameController& game) {
+    UIController::HudLevel level;
+    level.Customizable = game.HasCustomizations();
+    if (const LevelController* levels = game.GetLevelController()) {
+        level.HasKey = levels->LevelHasKey();
+        level.Stages = levels->MaxStages();
+        level.Stage = levels->Stage();
+    }
+    return level;
 }
 
 // Island templates are built once per design and kept for the process: every game start spawns copies.
@@ -136,6 +148,7 @@ void GameController::SetLootBoxKey() {
 
 void GameController::Awake() {
     InstanceSlot() = WeakRef<GameController>(this);
+    UIController::Session() = WeakRef<Component>(this);
     _initializationComplete = false;
     GameBaseController::Awake();
     if (GameObject* overlay = _loadingGameOverlay.Get()) overlay->SetActive(true);
@@ -186,6 +199,7 @@ void GameController::OnDestroy() {
     if (_levelController) _levelController->Dispose();
     KeyRule::SetPrizeMachineAvailability(nullptr);
     if (InstanceSlot().Get() == this) InstanceSlot() = WeakRef<GameController>();
+    if (UIController::Session().Get() == this) UIController::Session().Reset();
     GameBaseController::OnDestroy();
 }
 
@@ -208,7 +222,8 @@ void GameController::StartGame() {
     record.SetStageId(StageHelper::GetStageId(record.Level(), _levelController->Stage()));
     KeyRule::OnGameStart();
     OnInitializationCompleted([weak = std::weak_ptr<bool>(_alive), this] {
-        if (auto live = weak.lock(); live && *live) UIController::OpenHUDView([this] { SkipToNextLevel(); });
+        if (auto live = weak.lock(); live && *live)
+            UIController::OpenHUDView([this] { SkipToNextLevel(); }, HudLevelOf(*this));
     });
     CoroutineController::DoAfterFixedUpdate([weak = std::weak_ptr<bool>(_alive), this] {
         if (auto live = weak.lock(); live && *live) _gameInProgress = true;
@@ -358,7 +373,7 @@ void GameController::OnStageCleared(int level, int stage, bool levelUp) {
         return;
     }
     record.SetClearedStagesCount(record.ClearedStagesCount() + 1);
-    UIController::OpenHUDView([this] { SkipToNextLevel(); });
+    UIController::OpenHUDView([this] { SkipToNextLevel(); }, HudLevelOf(*this));
     std::weak_ptr<bool> alive = _alive;
     _sceneController->MoveToNextIsland([this, alive](IslandBehaviour* current, IslandBehaviour* next) {
         IslandTransitionBehaviour* transition = _transitionBehaviour.Get();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/PlayerData.h"
-#include "game/session/GameConfig.h"
+#include "game/config/GameConfig.h"
 #include "game/session/SeededRandom.h"
 #include "game/world/KeyRule.h"
 #include "game/world/ProjectileBehaviour.h"

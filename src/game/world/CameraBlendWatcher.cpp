@@ -1,6 +1,6 @@
 #include "game/world/CameraBlendWatcher.h"
 
-#include "game/session/GameConfig.h"
+#include "game/config/GameConfig.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/CameraBrain.h"

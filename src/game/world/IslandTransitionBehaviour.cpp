@@ -1,6 +1,6 @@
 #include "game/world/IslandTransitionBehaviour.h"
 
-#include "game/session/GameConfig.h"
+#include "game/config/GameConfig.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/tween/TransformTweens.h"

@@ -1,7 +1,7 @@
 #include "game/world/KeyRule.h"
 
 #include "data/PlayerData.h"
-#include "game/session/GameConfig.h"
+#include "game/config/GameConfig.h"
 #include "game/world/KeyBehaviour.h"
 #include "platform/core/GameObject.h"
 

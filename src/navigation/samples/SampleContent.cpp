@@ -1,10 +1,8 @@
 #include "navigation/samples/SampleContent.h"
 
 #include "navigation/Nav.h"
-#include "navigation/OverlayManager.h"
 #include "navigation/PanelManager.h"
 #include "navigation/PopupManager.h"
-#include "navigation/samples/LoadingOverlay.h"
 #include "navigation/samples/SampleInfoPopup.h"
 #include "navigation/samples/SamplePanel.h"
 #include "navigation/samples/SamplePopup.h"
@@ -23,8 +21,6 @@ void SampleContent::AddDefinitions() {
         popups->AddDefinition<SamplePopup>(RewardPopup, &SamplePopup::Build);
         popups->AddDefinition<SampleInfoPopup>(InfoPopup, &SampleInfoPopup::Build);
     }
-    if (OverlayManager* overlays = Nav::Overlay())
-        overlays->AddDefinition<cubeisles::LoadingOverlay>(LoadingOverlay, &cubeisles::LoadingOverlay::Build);
 }
 
 }  // namespace cubeisles

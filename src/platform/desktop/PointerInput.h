@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
-#include "platform/desktop/PointerEvent.h"
+#include "platform/core/PointerEvent.h"
 #include "platform/desktop/PointerTracker.h"
 
 namespace cubeisles {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/desktop/PointerEvent.h"
+#include "platform/core/PointerEvent.h"
 
 namespace cubeisles {
 

@@ -4,14 +4,13 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/desktop/PointerInput.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/UiGraphic.h"
 #include "platform/ui/UiRenderer.h"
 
 namespace cubeisles {
-
-Event<const PointerEvent&> UiInput::WorldPointer;
 
 namespace {
 float& Threshold() {
@@ -63,7 +62,7 @@ void RaiseWorld(PointerPhase phase, const PointerEventData& d) {
     e.Position = d.Position;
     e.Delta = phase == PointerPhase::Down ? Vector2{} : d.Delta;
     e.PressPosition = d.PressPosition;
-    UiInput::WorldPointer.Raise(e);
+    PointerInput::Instance().WorldPointer.Raise(e);
 }
 
 struct ResetHook {
@@ -109,11 +108,11 @@ RectNode* UiInput::Raycast(Vector2 screenPosition) {
 bool UiInput::Route(const PointerEvent& e) {
     switch (e.Phase) {
         case PointerPhase::Down:
-            return PointerDown(e.Position, e.PointerId);
+            return Down(e.Position, e.PointerId, false);
         case PointerPhase::Drag:
-            return PointerDrag(e.Position, e.PointerId);
+            return Drag(e.Position, e.PointerId, false);
         case PointerPhase::Up:
-            return PointerUp(e.Position, e.PointerId);
+            return Up(e.Position, e.PointerId, false);
     }
     return false;
 }
@@ -124,8 +123,18 @@ bool UiInput::IsPointerOverUi(int pointerId) {
 }
 
 bool UiInput::PointerDown(Vector2 screenPosition, int pointerId) {
+    return Down(screenPosition, pointerId, true);
+}
+bool UiInput::PointerDrag(Vector2 screenPosition, int pointerId) {
+    return Drag(screenPosition, pointerId, true);
+}
+bool UiInput::PointerUp(Vector2 screenPosition, int pointerId) {
+    return Up(screenPosition, pointerId, true);
+}
+
+bool UiInput::Down(Vector2 screenPosition, int pointerId, bool toWorld) {
     // A pointer that goes down again without having come up: the old gesture ends first.
-    if (Find(pointerId)) PointerUp(screenPosition, pointerId);
+    if (Find(pointerId)) Up(screenPosition, pointerId, toWorld);
 
     Gesture g;
     g.PointerId = pointerId;
@@ -140,7 +149,7 @@ bool UiInput::PointerDown(Vector2 screenPosition, int pointerId) {
     Gestures().push_back(g);
     const PointerEventData data = g.Data;
     if (g.World) {
-        RaiseWorld(PointerPhase::Down, data);
+        if (toWorld) RaiseWorld(PointerPhase::Down, data);
         return false;
     }
     for (const WeakRef<PointerTarget>& ref : g.Targets)
@@ -148,7 +157,7 @@ bool UiInput::PointerDown(Vector2 screenPosition, int pointerId) {
     return true;
 }
 
-bool UiInput::PointerDrag(Vector2 screenPosition, int pointerId) {
+bool UiInput::Drag(Vector2 screenPosition, int pointerId, bool toWorld) {
     Gesture* g = Find(pointerId);
     if (!g) return false;  // a move with nothing pressed is no drag
     PointerEventData& d = g->Data;
@@ -158,7 +167,7 @@ bool UiInput::PointerDrag(Vector2 screenPosition, int pointerId) {
     if (beginsDrag) d.Dragging = true;
     const PointerEventData data = d;
     if (g->World) {
-        RaiseWorld(PointerPhase::Drag, data);
+        if (toWorld) RaiseWorld(PointerPhase::Drag, data);
         return false;
     }
     const std::vector<WeakRef<PointerTarget>> targets = g->Targets;  // handlers may end the gesture
@@ -171,7 +180,7 @@ bool UiInput::PointerDrag(Vector2 screenPosition, int pointerId) {
     return true;
 }
 
-bool UiInput::PointerUp(Vector2 screenPosition, int pointerId) {
+bool UiInput::Up(Vector2 screenPosition, int pointerId, bool toWorld) {
     Gesture* found = Find(pointerId);
     if (!found) return false;
     Gesture g = std::move(*found);
@@ -180,7 +189,7 @@ bool UiInput::PointerUp(Vector2 screenPosition, int pointerId) {
     g.Data.Position = screenPosition;
     const PointerEventData data = g.Data;
     if (g.World) {
-        RaiseWorld(PointerPhase::Up, data);
+        if (toWorld) RaiseWorld(PointerPhase::Up, data);
         return false;
     }
     // A click needs the release to land on what was pressed (or on something under it).

@@ -3,8 +3,9 @@
 // then the last drawn), and when there is none, to the world. The gesture then stays where it began:
 // the drag and the release of a press the UI took go to the same targets, and those of a press the
 // world took go to the world, even when the pointer passes over a button. The window (or a test, or
-// the autoplayer) calls PointerDown/Drag/Up, or hands whole events to Route (the signature of the
-// desktop's pointer router); the game's shooter listens to WorldPointer.
+// the autoplayer) calls PointerDown/Drag/Up, or the frame loop's PointerInput hands whole events to
+// Route. What reaches the world is raised once, as PointerInput::WorldPointer: by PointerInput for the
+// events Route declines, by PointerDown/Drag/Up for those fed here directly.
 //
 // A target is a node with a live PointerTarget (a button, an input blocker), or with a graphic marked
 // as a raycast target. Hidden nodes, and nodes under one with input switched off, are not targets;
@@ -15,7 +16,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
-#include "platform/desktop/PointerEvent.h"
+#include "platform/core/PointerEvent.h"
 #include "platform/ui/PointerTarget.h"
 
 namespace cubeisles {
@@ -24,20 +25,19 @@ class RectNode;
 
 class UiInput {
 public:
-    /// A pointer went down at a screen position (pixels, origin bottom left). True when the UI took it.
+    /// A pointer went down at a screen position (pixels, origin bottom left). True when the UI took it;
+    /// else it has gone to PointerInput::WorldPointer.
     static bool PointerDown(Vector2 screenPosition, int pointerId = PointerEvent::kMouse);
     /// The pointer moved while down. True when its gesture belongs to the UI.
     static bool PointerDrag(Vector2 screenPosition, int pointerId = PointerEvent::kMouse);
     /// The pointer was released. True when its gesture belonged to the UI.
     static bool PointerUp(Vector2 screenPosition, int pointerId = PointerEvent::kMouse);
-    /// One event by its phase; true when the UI took it (else it has gone to WorldPointer).
+    /// One event by its phase, the desktop's pointer router; true when the UI took it. It raises
+    /// nothing for the world: PointerInput raises the events it declines.
     static bool Route(const PointerEvent& e);
     /// Ends every gesture in progress without a click (focus lost, scene change); UI targets get their
     /// release, world gestures are dropped without one (a release would fire the launcher).
     static void CancelAll();
-
-    /// Every event of the gestures that began on no UI target, in order, with their phase.
-    static Event<const PointerEvent&> WorldPointer;
 
     /// The topmost target node at a screen position, none when a press there would reach the world.
     static RectNode* Raycast(Vector2 screenPosition);
@@ -58,6 +58,10 @@ public:
     };
 
 private:
+    // The three phases; `toWorld` raises what the UI does not take as PointerInput::WorldPointer.
+    static bool Down(Vector2 screenPosition, int pointerId, bool toWorld);
+    static bool Drag(Vector2 screenPosition, int pointerId, bool toWorld);
+    static bool Up(Vector2 screenPosition, int pointerId, bool toWorld);
     static Gesture* Find(int pointerId);
     static std::vector<Gesture>& Gestures();
 };

@@ -12,9 +12,9 @@
 #include "game/screens/GeneralInformationPopup.h"
 #include "game/screens/GeneralInformationPopupParams.h"
 #include "game/screens/LoadingGameOverlay.h"
+#include "game/screens/LoadingOverlay.h"
 #include "game/screens/NoInternetOverlay.h"
 #include "game/screens/UpdateRequiredPopup.h"
-#include "navigation/samples/LoadingOverlay.h"
 #include "platform/ui/UiText.h"
 #include "support/ScreensFixture.h"
 

@@ -6,7 +6,7 @@
 #include "data/PlayerData.h"
 #include "data/PlayerStats.h"
 #include "data/TempStats.h"
-#include "game/session/GameConfig.h"
+#include "game/config/GameConfig.h"
 #include "game/world/KeyBehaviour.h"
 #include "game/world/KeyRule.h"
 #include "platform/io/PreferenceStore.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/session/GameConfig.h"
+#include "game/config/GameConfig.h"
 #include "game/world/CameraBlendWatcher.h"
 #include "game/world/CameraRenderTarget.h"
 #include "game/world/IslandTransitionBehaviour.h"

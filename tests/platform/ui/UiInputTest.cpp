@@ -237,6 +237,29 @@ TEST_F(UiInputTest, NonInteractableButtonSwallowsPressesWithoutClickingOrPressin
     EXPECT_EQ(pressed, 1);
 }
 
+TEST_F(UiInputTest, ThroughTheFrameLoopAWorldPressIsRaisedOnceAndAUiPressNever) {
+    Canvas* canvas = Ui::CreateCanvas("Ui");
+    Button* button = MakeButton("Button", canvas->Node(), {0, 0}, {400, 200});
+    ClickCounter counter(button);
+    WorldRecorder world;
+    PointerInput& input = PointerInput::Instance();
+    input.SetRouter(&UiInput::Route);
+
+    input.Press(kCentre);
+    input.Release(kCentre);
+    input.Press(kBeside);
+    input.Move(kBeside + Vector2{30, 0});
+    input.Release(kBeside + Vector2{30, 0});
+    Frames(1);
+    input.SetRouter(nullptr);
+
+    EXPECT_EQ(counter.clicks, 1);
+    ASSERT_EQ(world.events.size(), 3u) << "one event per step of the world's gesture, none for the button's";
+    EXPECT_EQ(world.events[0].Phase, PointerPhase::Down);
+    EXPECT_EQ(world.events[2].Phase, PointerPhase::Up);
+    EXPECT_EQ(world.events[2].PressPosition, kBeside);
+}
+
 TEST_F(UiInputTest, HitTestFollowsScaleAndRotation) {
     Canvas* canvas = Ui::CreateCanvas("Ui");
     RectNode* panel = Ui::CreateNode("Panel", canvas->Node());

@@ -1,4 +1,4 @@
-#include "navigation/samples/LoadingOverlay.h"
+#include "game/screens/LoadingOverlay.h"
 
 #include <cmath>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/session/IntRange.h"
+#include "game/config/IntRange.h"
 #include "gamemaster/QorGameConfig.h"
 #include "gamemaster/QorGmGameSettings.h"
 #include "gamemaster/RemoteBool.h"
