@@ -1,7 +1,13 @@
 #include "app/CommandLine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/io/DataDirectory.h"
 
 namespace cubeisles {
 namespace {
@@ -25,6 +31,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             }
             out = args[++i];
             return true;
+        };
+        // A path option given an empty value would quietly mean "not given" (for --data-dir: the real
+        // player's folder), so it is refused instead.
+        auto path = [&](std::string& out, const char* what) {
+            if (value(out) && out.empty()) c.Error = a + " needs " + what + ", got an empty value";
         };
         std::string v;
         if (a == "--headless")
@@ -51,19 +62,19 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         else if (a == "--help" || a == "-h")
             c.ShowHelp = true;
         else if (a == "--events")
-            value(c.EventsFile);
+            path(c.EventsFile, "a file");
         else if (a == "--data-dir")
-            value(c.DataDir);
+            path(c.DataDir, "a folder");
         else if (a == "--settings")
-            value(c.SettingsFile);
+            path(c.SettingsFile, "a file");
         else if (a == "--screenshot")
-            value(c.ScreenshotFile);
+            path(c.ScreenshotFile, "a file");
         else if (a == "--content")
-            value(c.ContentDir);
+            path(c.ContentDir, "a folder");
         else if (a == "--record")
-            value(c.RecordFile);
+            path(c.RecordFile, "a file");
         else if (a == "--replay")
-            value(c.ReplayFile);
+            path(c.ReplayFile, "a file");
         else if (a == "--frames") {
             if (value(v) && (!ParseNumber(v, c.Frames) || c.Frames < 0))
                 c.Error = "--frames needs a count, got " + v;
@@ -107,6 +118,53 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     return c;
 }
 
+namespace {
+/// Why `file` cannot take the run's output, or empty. It is opened for appending, so that nothing already
+/// there is lost; a file made only for the check goes again (the run makes it afresh).
+std::string CannotWrite(const std::string& option, const std::string& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) return option + " " + file + " cannot be written: it is a folder";
+    const bool existed = fs::exists(file, ec);
+    errno = 0;
+    if (!std::ofstream(file, std::ios::app | std::ios::binary)) {
+        const int reason = errno;
+        return option + " " + file + " cannot be written" +
+               (reason != 0 ? ": " + std::generic_category().message(reason) : std::string());
+    }
+    if (!existed) fs::remove(file, ec);
+    return {};
+}
+}  // namespace
+
+std::string CommandLine::CheckPaths() const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!EventsFile.empty()) {
+        if (std::string problem = CannotWrite("--events", EventsFile); !problem.empty()) return problem;
+    }
+    if (!ScreenshotFile.empty()) {
+        if (std::string problem = CannotWrite("--screenshot", ScreenshotFile); !problem.empty())
+            return problem;
+    }
+    if (!ContentDir.empty() && !fs::is_directory(ContentDir, ec))
+        return "--content " + ContentDir +
+               (fs::exists(ContentDir, ec) ? " is not a folder" : " does not exist");
+    if (!SettingsFile.empty()) {
+        if (fs::is_directory(SettingsFile, ec))
+            return "--settings " + SettingsFile + " is a folder, not a file";
+        if (!fs::exists(SettingsFile, ec)) return "--settings " + SettingsFile + " does not exist";
+        if (!std::ifstream(SettingsFile, std::ios::binary))
+            return "--settings " + SettingsFile + " cannot be read";
+    }
+    // Last, so that a run stopped by another path makes no folder.
+    if (!DataDir.empty()) {
+        if (std::string problem = DataDirectory::Prepare(DataDir); !problem.empty())
+            return "--data-dir " + DataDir + " " + problem;
+    }
+    return {};
+}
+
 const char* CommandLine::HelpText() {
     return "usage: cubeisles [options]\n"
            "  --headless          no window; simulated clock (1/60 s per frame)\n"
@@ -118,8 +176,8 @@ const char* CommandLine::HelpText() {
            "  --frames-until-level L  headless: stop as soon as level L is reached (within --frames)\n"
            "  --events FILE       write every game event as one JSON object per line\n"
            "  --data-dir DIR      where the player's saved data lives\n"
-           "  --settings FILE     settings file (default content/settings.json)\n"
-           "  --content DIR       authored content folder\n"
+           "  --settings FILE     settings file (default settings.json of the content folder)\n"
+           "  --content DIR       authored content folder (islands, levels, physics, settings)\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
            "  --record FILE       record the run's input, frame times and setup as JSON lines\n"
            "  --replay FILE       play a recording back headless (same frames, deltas and input;\n"

@@ -30,7 +30,13 @@ struct CommandLine {
     bool ShowHelp = false;
     std::string Error;  ///< set when the arguments could not be read
 
+    /// Reads the arguments; an unknown option, a bad number or an empty path sets Error.
     static CommandLine Parse(const std::vector<std::string>& args);
+    /// Makes the data folder when one is given and checks every other path before anything runs: the
+    /// event log and screenshot can be written, the content is a folder, the settings file can be read.
+    /// The first problem as one line ("--events /x/e.jsonl cannot be written: No such file or
+    /// directory"), or empty.
+    std::string CheckPaths() const;
     static const char* HelpText();
 };
 

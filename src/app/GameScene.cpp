@@ -44,7 +44,7 @@ namespace cubeisles {
 namespace {
 
 const QorLog& SceneLog() {
-    static const QorLog log("GameScene", DebugLevels::Info);
+    static const QorLog log("GameScene", DebugLevels::Info, QorLog::Errors::AlwaysWrite);
     return log;
 }
 

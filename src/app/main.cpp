@@ -36,12 +36,17 @@ using namespace cubeisles;
 int main(int argc, char** argv) {
     CommandLine cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!cl.Error.empty()) {
-        std::fprintf(stderr, "cubeisles: %s\n%s", cl.Error.c_str(), CommandLine::HelpText());
+        std::fprintf(stderr, "cubeisles: %s (see --help)\n", cl.Error.c_str());
         return 2;
     }
     if (cl.ShowHelp) {
         std::fputs(CommandLine::HelpText(), stdout);
         return 0;
+    }
+    // A path that cannot serve stops the run here, before the first frame, rather than after it.
+    if (const std::string problem = cl.CheckPaths(); !problem.empty()) {
+        std::fprintf(stderr, "cubeisles: %s\n", problem.c_str());
+        return 2;
     }
     // A replay is refused before anything runs when its file cannot be played; the run then repeats the
     // recorded setup.
@@ -68,7 +73,11 @@ int main(int argc, char** argv) {
         }
     }
     if (!cl.DataDir.empty()) DataDirectory::SetOverride(cl.DataDir);
-    if (!cl.SettingsFile.empty()) Settings::SetFile(cl.SettingsFile);
+    // Another content folder brings its own settings, unless a settings file is named as well.
+    if (!cl.SettingsFile.empty())
+        Settings::SetFile(cl.SettingsFile);
+    else if (!cl.ContentDir.empty())
+        Settings::SetFile(std::filesystem::path(cl.ContentDir) / Settings::kFileName);
     if (!cl.ContentDir.empty())
         PhysicsLayers::LoadFile(std::filesystem::path(cl.ContentDir) / "physics" / "layers.json");
     QorLog::IsDebugModeOn = cl.DebugLog;

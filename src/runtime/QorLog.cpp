@@ -4,8 +4,8 @@
 
 namespace cubeisles {
 
-QorLog::QorLog(std::string componentName, DebugLevels debugLevel)
-    : DebugLevel(debugLevel), _componentName(std::move(componentName)) {}
+QorLog::QorLog(std::string componentName, DebugLevels debugLevel, Errors errors)
+    : DebugLevel(debugLevel), ErrorReporting(errors), _componentName(std::move(componentName)) {}
 
 std::string QorLog::ComponentName() const {
     return _componentName.empty() ? std::string() : "[" + _componentName + "] ";
@@ -44,7 +44,8 @@ void QorLog::Special(std::string_view log, std::string_view prefix) const {
 
 void QorLog::Write(DebugLevels level, std::string_view log, std::string_view prefix) const {
     if (static_cast<int>(DebugLevel) > static_cast<int>(level)) return;
-    if (!IsDebugModeOn) return;
+    const bool isError = static_cast<int>(level) >= static_cast<int>(DebugLevels::Exception);
+    if (!IsDebugModeOn && !(isError && ErrorReporting == Errors::AlwaysWrite)) return;
     std::string message = Compose(log, prefix);
     switch (level) {
         case DebugLevels::Debug:

@@ -1,7 +1,8 @@
 #pragma once
 // Per-component logger of the framework: a name, a threshold, and one process-wide switch. A line reads
 // "[Component] [Prefix]: text"; debug lines carry "[DEBUG] " in front. With the switch off nothing is
-// written at all, so release builds pay for nothing but the check.
+// written at all, so release builds pay for nothing but the check, except by the loggers of content and
+// settings: their errors are the mistakes of whoever ships a file, who must see them without a debug build.
 
 #include <string>
 #include <string_view>
@@ -15,7 +16,13 @@ public:
     /// Process-wide switch; off by default, turned on by a build or the command line.
     static inline bool IsDebugModeOn = false;
 
-    QorLog(std::string componentName, DebugLevels debugLevel);
+    /// Whether the switch also silences this logger's errors (exceptions, errors, special entries).
+    enum class Errors {
+        FollowSwitch,  ///< the framework's own loggers: nothing at all while the switch is off
+        AlwaysWrite,   ///< content and settings: a broken file is reported whatever the switch says
+    };
+
+    QorLog(std::string componentName, DebugLevels debugLevel, Errors errors = Errors::FollowSwitch);
 
     void Debug(std::string_view log, std::string_view prefix = {}) const;
     void Info(std::string_view log, std::string_view prefix = {}) const;
@@ -34,6 +41,7 @@ public:
     static const char* Bool(bool value) { return value ? "True" : "False"; }
 
     DebugLevels DebugLevel;
+    Errors ErrorReporting;
 
 private:
     void Write(DebugLevels level, std::string_view log, std::string_view prefix) const;

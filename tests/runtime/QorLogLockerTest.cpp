@@ -52,6 +52,26 @@ TEST_F(QorLogTest, NothingIsWrittenWhileTheSwitchIsOff) {
     EXPECT_EQ(std::string(QorLog::Bool(true)) + QorLog::Bool(false), "TrueFalse");
 }
 
+TEST_F(QorLogTest, ALoggerOfContentWritesItsErrorsWithTheSwitchOffAndOnlyThem) {
+    QorLog content("Levels", DebugLevels::Info, QorLog::Errors::AlwaysWrite);
+    content.Debug("d");
+    content.Info("i");
+    content.Warning("w");
+    content.Exception("x");
+    content.Error("e");
+    content.Special("s");
+    ASSERT_EQ(Logged.size(), 3u);
+    EXPECT_EQ(Logged[0].Kind, LogKind::Exception);
+    EXPECT_EQ(Logged[1].Text, "[Levels] : e");
+    EXPECT_EQ(Logged[1].Kind, LogKind::Error);
+    EXPECT_EQ(Logged[2].Kind, LogKind::Error);
+    // Its threshold still holds.
+    Logged.clear();
+    QorLog quiet("Quiet", DebugLevels::Special, QorLog::Errors::AlwaysWrite);
+    quiet.Error("e");
+    EXPECT_TRUE(Logged.empty());
+}
+
 TEST(LockerTest, ReportsFirstHolderAndLastRelease) {
     Locker locker;
     std::vector<bool> events;

@@ -20,8 +20,12 @@ public:
     LevelsCollection() = default;
     LevelsCollection(LevelsDictionary levels, std::vector<IslandTemplateRef> randomIslands);
 
-    /// Reads a catalogue file against loaded templates. A malformed file, an unknown island type, a
-    /// level outside 1..4 islands or a gap in the numbering is logged and gives none.
+    /// Longest catalogue file read.
+    static constexpr std::size_t kMaxFileBytes = 4u << 20;
+
+    /// Reads a catalogue file against loaded templates. A file that cannot be read or is not valid
+    /// JSON, an unknown field, a level outside 1..4 islands, an island that is unknown or was not
+    /// loaded, or an empty random pool is logged (whatever the debug switch says) and gives none.
     static std::optional<LevelsCollection> Load(const std::filesystem::path& file,
                                                 const std::vector<IslandTemplateRef>& templates);
     /// Same as Load, from text; `source` names it in messages.

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include <unordered_map>
 
+#include "platform/core/PlatformLog.h"
 #include "platform/io/Json.h"
-#include "runtime/QorLog.h"
 
 namespace cubeisles {
 namespace {
@@ -19,11 +17,6 @@ constexpr std::array<std::string_view, IslandTypesCount> kTypeNames = {
 #undef CUBEISLES_ISLAND_TYPE_NAME
 };
 
-const QorLog& Log() {
-    static const QorLog log("IslandTemplateFile", DebugLevels::Warning);
-    return log;
-}
-
 /// Why a template was refused; thrown inside the parser only and turned into its error text.
 struct FormatError {
     std::string Reason;
@@ -33,8 +26,9 @@ struct FormatError {
     throw FormatError{std::move(reason)};
 }
 
+/// A name or value of the file, quoted for a message (shortened when a broken file holds a huge one).
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return "\"" + PlatformLog::Excerpt(text) + "\"";
 }
 
 enum class Range { Any, Positive, NonNegative, Fraction, Angle, FieldOfView };
@@ -71,10 +65,17 @@ public:
         if (!value.IsObject()) Fail(Where() + " must be an object");
         _members = &value.Members();
         _used.assign(_members->size(), false);
+        // Most objects of a template hold a handful of fields and are searched in place; the few large
+        // ones (the material table) get an index, so that no object costs more than linear time.
+        if (_members->size() <= kSearchedInPlace) {
+            for (std::size_t i = 0; i < _members->size(); ++i)
+                for (std::size_t j = 0; j < i; ++j)
+                    if ((*_members)[i].Key == (*_members)[j].Key) Repeated((*_members)[i].Key);
+            return;
+        }
+        _index.reserve(_members->size());
         for (std::size_t i = 0; i < _members->size(); ++i)
-            for (std::size_t j = 0; j < i; ++j)
-                if ((*_members)[i].Key == (*_members)[j].Key)
-                    Fail("field " + Quoted(PathOf((*_members)[i].Key)) + " appears twice");
+            if (!_index.emplace((*_members)[i].Key, i).second) Repeated((*_members)[i].Key);
     }
 
     std::string PathOf(std::string_view key) const {
@@ -82,12 +83,17 @@ public:
     }
 
     const JsonValue* Find(std::string_view key) {
-        for (std::size_t i = 0; i < _members->size(); ++i)
-            if ((*_members)[i].Key == key) {
-                _used[i] = true;
-                return &(*_members)[i].Value;
-            }
-        return nullptr;
+        std::size_t i = 0;
+        if (_index.empty()) {
+            while (i < _members->size() && (*_members)[i].Key != key) ++i;
+            if (i == _members->size()) return nullptr;
+        } else {
+            auto it = _index.find(key);
+            if (it == _index.end()) return nullptr;
+            i = it->second;
+        }
+        _used[i] = true;
+        return &(*_members)[i].Value;
     }
     const JsonValue& Require(std::string_view key) {
         const JsonValue* v = Find(key);
@@ -169,11 +175,17 @@ public:
     }
 
 private:
+    static constexpr std::size_t kSearchedInPlace = 8;
+
     std::string Where() const { return _path.empty() ? std::string("the file") : "field " + Quoted(_path); }
+    [[noreturn]] void Repeated(std::string_view key) const {
+        Fail("field " + Quoted(PathOf(key)) + " appears twice");
+    }
 
     std::string _path;
     const JsonValue::Object* _members = nullptr;
     std::vector<bool> _used;
+    std::unordered_map<std::string_view, std::size_t> _index;  ///< key -> member, for large objects only
 };
 
 std::string Indexed(const std::string& path, std::size_t i) {
@@ -207,29 +219,39 @@ Color ParseColour(const std::string& text, const std::string& path) {
     return Color::Hex(static_cast<unsigned>(std::stoul(text.substr(1), nullptr, 16)));
 }
 
+/// Material names to their index, for the cubes and obstacles that refer to them (thousands of lookups).
 class MaterialTable {
 public:
-    explicit MaterialTable(std::vector<IslandMaterialData>& materials) : _materials(materials) {}
+    /// `materials` must not change while the table is in use: it holds views of their names.
+    explicit MaterialTable(const std::vector<IslandMaterialData>& materials) {
+        _byName.reserve(materials.size());
+        for (std::size_t i = 0; i < materials.size(); ++i)
+            _byName.emplace(materials[i].Name, static_cast<std::uint16_t>(i));
+    }
 
-    std::uint16_t Index(const std::string& name, const std::string& path) {
-        if (_last < _materials.size() && _materials[_last].Name == name)
-            return static_cast<std::uint16_t>(_last);
-        for (std::size_t i = 0; i < _materials.size(); ++i)
-            if (_materials[i].Name == name) {
-                _last = i;
-                return static_cast<std::uint16_t>(i);
-            }
-        Fail("field " + Quoted(path) + " names no material of \"Materials\": " + Quoted(name));
+    std::uint16_t Index(const std::string& name, const std::string& path) const {
+        auto it = _byName.find(name);
+        if (it == _byName.end())
+            Fail("field " + Quoted(path) + " names no material of \"Materials\": " + Quoted(name));
+        return it->second;
     }
 
 private:
-    std::vector<IslandMaterialData>& _materials;
-    std::size_t _last = 0;
+    std::unordered_map<std::string_view, std::uint16_t> _byName;
 };
+
+/// Most materials a template may hold: a cube refers to one by a 16-bit index.
+constexpr std::size_t kMaxMaterials = 0xFFFF;
 
 void ParseMaterials(Fields& root, IslandTemplateData& out) {
     const JsonValue& table = root.Require("Materials");
+    // Counted before anything is read, so that an absurd table is refused at once.
+    const std::size_t count = table.Size() - (table.Find("Comment") ? 1 : 0);
+    if (table.IsObject() && count > kMaxMaterials)
+        Fail("field \"Materials\" holds " + std::to_string(count) + " materials, more than " +
+             std::to_string(kMaxMaterials));
     Fields materials(table, "Materials");
+    out.Materials.reserve(count);
     for (const auto& member : table.Members()) {
         if (member.Key == "Comment") continue;
         if (member.Key.empty()) Fail("field \"Materials\" holds a material without a name");
@@ -241,7 +263,6 @@ void ParseMaterials(Fields& root, IslandTemplateData& out) {
         m.Done();
         out.Materials.push_back(std::move(data));
     }
-    if (out.Materials.size() > 0xFFFF) Fail("field \"Materials\" holds too many materials");
     materials.Done();
 }
 
@@ -334,7 +355,7 @@ AnimationData ParseAnimation(const JsonValue& value, const std::string& path) {
     return d;
 }
 
-void ParseObstacles(Fields& root, IslandTemplateData& out, MaterialTable& materials) {
+void ParseObstacles(Fields& root, IslandTemplateData& out, const MaterialTable& materials) {
     const auto* list = root.OptionalList("Obstacles");
     if (!list) return;
     static constexpr std::array<std::pair<std::string_view, ObstacleKind>, 2> kinds{
@@ -453,13 +474,16 @@ void ParseVolumes(Fields& root, IslandTemplateData& out) {
     }
 }
 
-void ParseVoxelVolume(Fields& root, IslandTemplateData& out, MaterialTable& materials) {
+void ParseVoxelVolume(Fields& root, IslandTemplateData& out, const MaterialTable& materials) {
     Fields v(root.Require("VoxelVolume"), "VoxelVolume");
     VoxelVolumeModel& m = out.VoxelVolume;
     m.LocalPosition = v.Vec("LocalPosition");
     m.Rotation = v.Vec("Rotation", Vector3{});
     const Vector3 cubeSize = v.Vec("CubeSize", Vector3::One(), Range::Positive);
     const auto& cubes = v.List("Cubes");
+    // Nothing to blast would leave the player aiming at an island that can never be cleared.
+    if (cubes.empty())
+        Fail("field \"VoxelVolume.Cubes\" holds no cubes, so the island could never be cleared");
     if (cubes.size() > kMaxIslandCubes)
         Fail("field \"VoxelVolume.Cubes\" holds " + std::to_string(cubes.size()) + " cubes, more than " +
              std::to_string(kMaxIslandCubes));
@@ -535,16 +559,12 @@ IslandTemplateData ParseRoot(const JsonValue& root, std::string_view source) {
         out.Key = d;
     }
     ParseMaterials(f, out);
-    MaterialTable materials(out.Materials);
+    const MaterialTable materials(out.Materials);
     ParseObstacles(f, out, materials);
     ParseVolumes(f, out);
     ParseVoxelVolume(f, out, materials);
     f.Done();
     return out;
-}
-
-void Report(std::string_view source, const std::string& reason) {
-    Log().Error("Island template " + std::string(source) + " is skipped: " + reason);
 }
 
 }  // namespace
@@ -577,54 +597,6 @@ std::optional<IslandTemplateData> ParseIslandTemplate(std::string_view text, std
         if (error) *error = std::string("cannot be read (") + e.what() + ")";
     }
     return std::nullopt;
-}
-
-std::optional<IslandTemplateData> LoadIslandTemplate(const std::filesystem::path& path, std::string* error) {
-    const std::string source = path.string();
-    std::string reason;
-    std::ifstream file(path, std::ios::binary);
-    std::optional<IslandTemplateData> result;
-    if (!file) {
-        reason = "the file cannot be opened";
-    } else {
-        std::ostringstream text;
-        text << file.rdbuf();
-        if (file.bad())
-            reason = "the file cannot be read";
-        else
-            result = ParseIslandTemplate(text.str(), source, &reason);
-    }
-    if (!result) {
-        Report(source, reason);
-        if (error) *error = reason;
-    }
-    return result;
-}
-
-std::vector<IslandTemplateData> LoadIslandTemplates(const std::filesystem::path& directory) {
-    std::vector<IslandTemplateData> templates;
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".json" && it->is_regular_file(ec)) files.push_back(it->path());
-    if (ec) {
-        Log().Error("Island templates folder " + directory.string() + " cannot be read: " + ec.message());
-        return templates;
-    }
-    std::sort(files.begin(), files.end());
-    for (const auto& path : files) {
-        auto island = LoadIslandTemplate(path);
-        if (!island) continue;
-        auto same = std::find_if(templates.begin(), templates.end(),
-                                 [&](const IslandTemplateData& t) { return t.Id == island->Id; });
-        if (same != templates.end()) {
-            Report(path.string(),
-                   "field \"Id\" " + Quoted(island->Id) + " is already used by " + same->SourcePath);
-            continue;
-        }
-        templates.push_back(std::move(*island));
-    }
-    return templates;
 }
 
 }  // namespace cubeisles

@@ -293,17 +293,20 @@ struct IslandTemplateData {
 
 /// Most cubes a template may hold; a file with more is taken for a broken one.
 inline constexpr std::size_t kMaxIslandCubes = 10000;
+/// Longest template file read (a 10,000-cube layout written out in full takes a few megabytes).
+inline constexpr std::size_t kMaxIslandFileBytes = 16u << 20;
 
 /// Reads a template from JSON text; `source` names it in messages. None, with the reason in `error`
 /// if given, when the text is not a well-formed template. Never logs.
 std::optional<IslandTemplateData> ParseIslandTemplate(std::string_view text, std::string_view source,
                                                       std::string* error = nullptr);
-/// Reads one template file; a file that cannot be read or parsed is logged with its path and the
-/// reason, and none is returned.
+/// Reads one template file; a file that cannot be read or parsed (a folder, a pipe, a file longer than
+/// kMaxIslandFileBytes, broken text) or that names a layer the physics layer table lacks is logged with
+/// its path and the reason (whatever the debug switch says), and none is returned.
 std::optional<IslandTemplateData> LoadIslandTemplate(const std::filesystem::path& path,
                                                      std::string* error = nullptr);
-/// Reads every *.json file of `directory` in file-name order, skipping (and logging) the ones that are
-/// malformed and those whose Id an earlier file already used.
+/// Reads every *.json entry of `directory` in file-name order, skipping (and logging) the ones that are
+/// not well-formed template files and those whose Id an earlier file already used.
 std::vector<IslandTemplateData> LoadIslandTemplates(const std::filesystem::path& directory);
 
 }  // namespace cubeisles

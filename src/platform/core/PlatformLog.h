@@ -21,6 +21,10 @@ public:
     static void SetSink(Sink sink);
     /// Text form of a kind, as the default sink prints it ("Info", "Warning", "Error", "Exception").
     static const char* KindName(LogKind kind);
+    /// `text` from outside (a name read from a file, a value from a server) fit for one log line: control
+    /// characters escaped ("\n", "\u001b"), so that it can neither break the line nor forge another, and
+    /// at most `max` bytes of it, with the whole length when it is longer ("abc... (5000 bytes)").
+    static std::string Excerpt(std::string_view text, std::size_t max = 120);
 };
 
 }  // namespace cubeisles

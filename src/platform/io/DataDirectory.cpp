@@ -67,4 +67,17 @@ bool DataDirectory::Ensure() {
     return true;
 }
 
+std::string DataDirectory::Prepare(const std::filesystem::path& directory) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) {
+        if (std::filesystem::exists(directory, error)) return "is not a folder";
+        std::filesystem::create_directories(directory, error);
+        if (error) return "cannot be created: " + error.message();
+    }
+    // The store needs to make files (its database and journal) there, not only to find the folder.
+    if (access(directory.c_str(), W_OK | X_OK) != 0)
+        return "is not writable: " + std::generic_category().message(errno);
+    return {};
+}
+
 }  // namespace cubeisles

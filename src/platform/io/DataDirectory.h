@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace cubeisles {
 
@@ -21,6 +22,10 @@ public:
     static std::optional<std::filesystem::path> Override();
     /// Creates the data directory (and its parents) when missing; false when that is impossible.
     static bool Ensure();
+    /// Creates `directory` (and its parents) when missing and checks that files can be made in it.
+    /// Empty when it is ready, else why not ("cannot be created: Permission denied", "is not a folder",
+    /// "is not writable: ..."). Never logs: the command line reports it and stops.
+    static std::string Prepare(const std::filesystem::path& directory);
 };
 
 }  // namespace cubeisles

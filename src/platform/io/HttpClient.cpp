@@ -24,6 +24,11 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+bool HasHttpScheme(std::string_view url) {
+    return (url.size() > 7 && EqualsIgnoreCase(url.substr(0, 7), "http://")) ||
+           (url.size() > 8 && EqualsIgnoreCase(url.substr(0, 8), "https://"));
+}
+
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() &&
@@ -51,6 +56,8 @@ HttpTransportError Classify(CURLcode code, bool tooLarge) {
         case CURLE_UNSUPPORTED_PROTOCOL:
         case CURLE_URL_MALFORMAT:
             return HttpTransportError::Refused;
+        case CURLE_FILESIZE_EXCEEDED:
+            return HttpTransportError::TooLarge;
         case CURLE_WRITE_ERROR:
             return tooLarge ? HttpTransportError::TooLarge : HttpTransportError::Other;
         default:
@@ -110,37 +117,71 @@ void HttpOperation::Abort() {
     if (!_done) HttpClient::Instance().Abort(*this);
 }
 
+void ResponseBody::Append(std::string& body, std::string_view data, std::size_t limit) {
+    const std::size_t needed = body.size() + data.size();
+    if (needed > body.capacity()) {
+        // Doubling as a string would, but never past the limit; a fresh string reserves exactly what it
+        // is asked for, where growing one in place may double past it.
+        std::string grown;
+        grown.reserve(std::min(limit, std::max(needed, 2 * body.capacity())));
+        grown.append(body);
+        body.swap(grown);
+    }
+    body.append(data);
+}
+
 /// One request the transport is working on.
 struct Transfer {
+    /// The headers of one response may take this much; a server that sends more is cut off.
+    static constexpr std::size_t kMaxHeaderBytes = 256u << 10;
+
     std::shared_ptr<HttpOperation> Operation;
     CURL* Easy = nullptr;
     curl_slist* HeaderList = nullptr;
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
     std::string Body;
     std::vector<HttpHeader> Headers;
+    std::size_t HeaderBytes = 0;
     std::size_t MaxBytes = 0;
     std::uint64_t SentFrame = 0;
     bool TooLarge = false;
+    bool BodyStarted = false;
 
     ~Transfer() {
         if (Easy) curl_easy_cleanup(Easy);
         if (HeaderList) curl_slist_free_all(HeaderList);
     }
 
+    /// Stops the transfer as too large and lets go of what it had received.
+    std::size_t Refuse() {
+        TooLarge = true;
+        std::string().swap(Body);
+        return 0;  // anything short of the length offered makes the transport stop with a write error
+    }
+
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
         auto* self = static_cast<Transfer*>(user);
         const std::size_t length = size * count;
-        if (self->Body.size() + length > self->MaxBytes) {
-            self->TooLarge = true;
-            return 0;  // anything short of `length` makes the transport stop with a write error
+        if (!self->BodyStarted) {
+            self->BodyStarted = true;
+            // An announced length is checked before a byte is kept and then reserved once, exactly.
+            curl_off_t announced = -1;
+            if (curl_easy_getinfo(self->Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+                announced >= 0) {
+                if (static_cast<std::uint64_t>(announced) > self->MaxBytes) return self->Refuse();
+                self->Body.reserve(static_cast<std::size_t>(announced));
+            }
         }
-        self->Body.append(data, length);
+        if (self->Body.size() + length > self->MaxBytes) return self->Refuse();
+        ResponseBody::Append(self->Body, std::string_view(data, length), self->MaxBytes);
         return length;
     }
 
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
         auto* self = static_cast<Transfer*>(user);
         const std::size_t length = size * count;
+        self->HeaderBytes += length;
+        if (self->HeaderBytes > kMaxHeaderBytes) return self->Refuse();
         std::string_view line = Trim(std::string_view(data, length));
         // Each status line opens a new response (an interim 1xx, or the next hop of a redirect): only the
         // headers of the final one are kept.
@@ -200,7 +241,10 @@ struct HttpClient::Impl {
             // a truncated answer for a whole one.
             response.Status = 0;
             if (response.TransportError == HttpTransportError::TooLarge)
-                response.Error = "Response body exceeds " + std::to_string(transfer.MaxBytes) + " bytes";
+                response.Error =
+                    transfer.HeaderBytes > Transfer::kMaxHeaderBytes
+                        ? "Response headers exceed " + std::to_string(Transfer::kMaxHeaderBytes) + " bytes"
+                        : "Response body exceeds " + std::to_string(transfer.MaxBytes) + " bytes";
             else
                 response.Error = transfer.ErrorBuffer[0] ? transfer.ErrorBuffer : curl_easy_strerror(code);
         }
@@ -244,6 +288,14 @@ std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request, HttpOperati
     op->_onCompleted = std::move(onCompleted);
     const HttpRequest& r = op->_request;
     const std::uint64_t frame = Time::FrameCount();
+    // Only absolute http and https addresses go to the transport, which would otherwise guess a scheme
+    // for a bare name ("tracker/x" would become a look-up of the host "tracker").
+    if (!HasHttpScheme(r.Url)) {
+        op->_response.TransportError = HttpTransportError::Refused;
+        op->_response.Error = "Only http and https addresses are requested: " + r.Url;
+        _impl->Queue(op, frame);
+        return op;
+    }
 
     auto transfer = std::make_unique<Transfer>();
     transfer->Operation = op;
@@ -271,6 +323,8 @@ std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request, HttpOperati
         curl_easy_setopt(easy, CURLOPT_CAINFO, _trustedCertificateFile.c_str());
         curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     }
+    // The transport refuses an announced length over the limit itself; OnBody checks every byte too.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.MaxResponseBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);

@@ -8,11 +8,17 @@
 // roots are the system's, or only those of a configured certificate file (a private server, a test
 // server with a self-signed certificate). Transfers never go through a proxy for loopback addresses,
 // never use chunked uploads or the expect-continue handshake, and only speak http and https.
+//
+// Memory: a response is refused as soon as it is known to exceed its request's MaxResponseBytes (at the
+// headers when its length is announced, else at the byte that passes the limit), and what it had
+// received is let go at once. An announced length is reserved once; an unannounced one grows within the
+// limit.
 
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/io/HttpRequest.h"
@@ -21,6 +27,14 @@
 namespace cubeisles {
 
 class HttpClient;
+
+/// How a response body grows as it streams in: a body never takes more memory than its limit (a
+/// string left to itself may double its capacity past it, briefly holding three times the limit).
+struct ResponseBody {
+    /// Appends `data` to `body`, whose size plus `data` must not exceed `limit`; its capacity then
+    /// stays within `limit` too.
+    static void Append(std::string& body, std::string_view data, std::size_t limit);
+};
 
 /// One request in flight or finished. Shared between the client and whoever waits for it.
 class HttpOperation {
@@ -37,6 +51,14 @@ public:
 
 private:
     friend class HttpClient;
+
+    /// How a response body grows as it streams in: a body never takes more memory than its limit (a
+    /// string left to itself may double its capacity past it, briefly holding three times the limit).
+    struct ResponseBody {
+        /// Appends `data` to `body`, whose size plus `data` must not exceed `limit`; its capacity then
+        /// stays within `limit` too.
+        static void Append(std::string& body, std::string_view data, std::size_t limit);
+    };
     HttpRequest _request;
     HttpResponse _response;
     Callback _onCompleted;

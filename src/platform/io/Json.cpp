@@ -2,8 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <limits>
+#include <memory>
+#include <unordered_set>
 #include <vector>
+
+#include "platform/core/PlatformLog.h"
 
 namespace cubeisles {
 namespace {
@@ -35,6 +40,10 @@ public:
     }
     bool start_object(std::size_t) { return Open(JsonValue::MakeObject()); }
     bool key(std::string& value) {
+        if (IsRepeated(_open.back(), value)) {
+            Error = "duplicate key \"" + PlatformLog::Excerpt(PathTo(value)) + "\"";
+            return false;
+        }
         _pendingKey = std::move(value);
         return true;
     }
@@ -42,20 +51,69 @@ public:
     bool start_array(std::size_t) { return Open(JsonValue::MakeArray()); }
     bool end_array() { return Close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
+        // "[json.exception.parse_error.101] parse error at line 1, ...": the library's tag says nothing to
+        // whoever fixes the file.
         Error = ex.what();
+        if (const auto tagEnd = Error.find("] ");
+            !Error.empty() && Error[0] == '[' && tagEnd != std::string::npos)
+            Error.erase(0, tagEnd + 2);
+        // The text quotes the token it stopped in, which for an unclosed string is the rest of the file:
+        // the middle goes, and control characters are escaped, so that one broken file is still one
+        // readable line.
+        Error = PlatformLog::Excerpt(Error, std::string::npos);
+        constexpr std::size_t kHead = 200, kTail = 80;
+        if (Error.size() > kHead + kTail + 5)
+            Error = Error.substr(0, kHead) + " ... " + Error.substr(Error.size() - kTail);
         return false;
     }
 
 private:
+    /// An array or object being read.
+    struct Container {
+        JsonValue* Value;
+        /// The keys of a large object so far; small ones are searched in place.
+        std::unique_ptr<std::unordered_set<std::string>> Keys;
+    };
+    static constexpr std::size_t kSearchedInPlace = 8;
+
     JsonValue* Put(JsonValue value) {
         if (_open.empty()) {
             Root = std::move(value);
             return &Root;
         }
-        JsonValue& parent = *_open.back();
-        // Members are appended as read; a repeated key is kept twice and Find gives the later one.
+        JsonValue& parent = *_open.back().Value;
         if (parent.IsArray()) return &parent.Push(std::move(value));
         return &parent.AppendMember(std::move(_pendingKey), std::move(value));
+    }
+
+    /// Whether the object already has `key` (and, if not, remembers it): a repeated key is refused, as
+    /// one of its values would silently be lost. Linear in the object's size overall.
+    static bool IsRepeated(Container& object, const std::string& key) {
+        const auto& members = object.Value->Members();
+        if (!object.Keys && members.size() < kSearchedInPlace)
+            return std::any_of(members.begin(), members.end(),
+                               [&](const JsonMember& m) { return m.Key == key; });
+        if (!object.Keys) {
+            object.Keys = std::make_unique<std::unordered_set<std::string>>();
+            for (const auto& m : members) object.Keys->insert(m.Key);
+        }
+        return !object.Keys->insert(key).second;
+    }
+
+    /// "a.b[2].key": where `key` of the innermost open object sits (for messages only).
+    std::string PathTo(const std::string& key) const {
+        std::string path;
+        // Each open container is the last element or member of the one around it.
+        for (std::size_t i = 1; i < _open.size(); ++i) {
+            const JsonValue& parent = *_open[i - 1].Value;
+            if (parent.IsArray()) {
+                path += "[" + std::to_string(parent.Items().size() - 1) + "]";
+            } else {
+                if (!path.empty()) path += '.';
+                path += parent.Members().back().Key;
+            }
+        }
+        return path.empty() ? key : path + "." + key;
     }
 
     bool Open(JsonValue container) {
@@ -64,7 +122,7 @@ private:
             return false;
         }
         // The parent does not grow while this child is open, so the pointer stays valid.
-        _open.push_back(Put(std::move(container)));
+        _open.push_back({Put(std::move(container)), nullptr});
         return true;
     }
 
@@ -73,7 +131,7 @@ private:
         return true;
     }
 
-    std::vector<JsonValue*> _open;
+    std::vector<Container> _open;
     std::string _pendingKey;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // JSON text to and from JsonValue. Reading never throws and never trusts its input: bad text, nesting
-// deeper than kMaxDepth and invalid UTF-8 are reported as errors. Writing gives the compact form (no
-// spaces) unless asked for indentation.
+// deeper than kMaxDepth, invalid UTF-8 and a key repeated within one object (whose earlier value would
+// silently be lost) are reported as errors. Writing gives the compact form (no spaces) unless asked for
+// indentation.
 
 #include <string>
 #include <string_view>
@@ -15,7 +16,8 @@ public:
     /// Deepest nesting of arrays and objects accepted when reading.
     static constexpr int kMaxDepth = 256;
 
-    /// Reads `text` into `out`; false (with the reason in `error`, if given) when it is not valid JSON.
+    /// Reads `text` into `out`; false (with the reason in `error`, if given) when it is not valid JSON or
+    /// repeats a key (`duplicate key "path.to.key"`).
     static bool TryParse(std::string_view text, JsonValue& out, std::string* error = nullptr);
     /// Reads a JSON object; false when the text is not valid JSON or not an object.
     static bool TryParseObject(std::string_view text, JsonValue::Object& out, std::string* error = nullptr);

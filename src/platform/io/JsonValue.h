@@ -18,21 +18,22 @@ public:
     using Array = std::vector<JsonValue>;
     using Object = std::vector<JsonMember>;
 
+    // Defined below JsonMember: building the variant needs every alternative complete (clang insists).
     JsonValue() = default;
-    JsonValue(std::nullptr_t) {}
-    JsonValue(bool value) : _value(value) {}
-    JsonValue(int value) : _value(static_cast<std::int64_t>(value)) {}
-    JsonValue(std::int64_t value) : _value(value) {}
-    JsonValue(double value) : _value(value) {}
-    JsonValue(std::string value) : _value(std::move(value)) {}
-    JsonValue(std::string_view value) : _value(std::string(value)) {}
-    JsonValue(const char* value) : _value(std::string(value)) {}
-    JsonValue(Array value) : _value(std::move(value)) {}
-    JsonValue(Object value) : _value(std::move(value)) {}
+    JsonValue(std::nullptr_t);
+    JsonValue(bool value);
+    JsonValue(int value);
+    JsonValue(std::int64_t value);
+    JsonValue(double value);
+    JsonValue(std::string value);
+    JsonValue(std::string_view value);
+    JsonValue(const char* value);
+    JsonValue(Array value);
+    JsonValue(Object value);
 
     /// An empty array or object.
-    static JsonValue MakeArray() { return JsonValue(Array{}); }
-    static JsonValue MakeObject() { return JsonValue(Object{}); }
+    static JsonValue MakeArray();
+    static JsonValue MakeObject();
 
     Kind GetKind() const { return static_cast<Kind>(_value.index()); }
     bool IsNull() const { return GetKind() == Kind::Null; }
@@ -55,7 +56,8 @@ public:
     const Array& Items() const;
     /// Members of an object, in order; empty for any other kind.
     const Object& Members() const;
-    /// The member named `key` of an object, or none. When text repeated a key, the later member counts.
+    /// The member named `key` of an object, or none. Read text never repeats a key; of members appended
+    /// twice under one name, the later counts.
     const JsonValue* Find(std::string_view key) const;
     JsonValue* Find(std::string_view key);
 
@@ -82,5 +84,22 @@ struct JsonMember {
     JsonValue Value;
     bool operator==(const JsonMember&) const = default;
 };
+
+inline JsonValue::JsonValue(std::nullptr_t) {}
+inline JsonValue::JsonValue(bool value) : _value(value) {}
+inline JsonValue::JsonValue(int value) : _value(static_cast<std::int64_t>(value)) {}
+inline JsonValue::JsonValue(std::int64_t value) : _value(value) {}
+inline JsonValue::JsonValue(double value) : _value(value) {}
+inline JsonValue::JsonValue(std::string value) : _value(std::move(value)) {}
+inline JsonValue::JsonValue(std::string_view value) : _value(std::string(value)) {}
+inline JsonValue::JsonValue(const char* value) : _value(std::string(value)) {}
+inline JsonValue::JsonValue(Array value) : _value(std::move(value)) {}
+inline JsonValue::JsonValue(Object value) : _value(std::move(value)) {}
+inline JsonValue JsonValue::MakeArray() {
+    return JsonValue(Array{});
+}
+inline JsonValue JsonValue::MakeObject() {
+    return JsonValue(Object{});
+}
 
 }  // namespace cubeisles

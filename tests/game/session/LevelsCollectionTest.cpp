@@ -63,10 +63,25 @@ TEST_F(LevelsCollectionTest, RejectsBadFilesWithTheReason) {
          "[LevelsCollection] : Level 1 of t.json must list 1 to 4 islands"},
         {R"({"Levels": [{"Islands": ["Tower"]}, {"Islands": ["Tower","Tower","Tower","Tower","Tower"]}]})",
          "[LevelsCollection] : Level 2 of t.json must list 1 to 4 islands"},
-        {R"({"Levels": [{"Islands": ["Castle"]}]})",
-         "[LevelsCollection] : Level 1 of t.json names unknown island \"Castle\""},
+        {R"({"Levels": [{"Islands": ["Teapot"]}]})",
+         "[LevelsCollection] : Level 1 of t.json names unknown island \"Teapot\""},
+        {R"({"Levels": [{"Islands": ["Tower"]}, {"Islands": ["Castle"]}]})",
+         "[LevelsCollection] : Level 2 of t.json names island \"Castle\", whose template was not loaded"},
+        {R"({"Levels": [{"Islands": ["Tower", 7]}]})",
+         "[LevelsCollection] : Level 1 of t.json lists 7, which is not an island name"},
         {R"({"Levels": [{"Islands": ["Tower"]}], "RandomPool": ["Nope"]})",
          "[LevelsCollection] : Random pool of t.json names unknown island \"Nope\""},
+        {R"({"Levels": [{"Islands": ["Tower"]}], "RandomPool": []})",
+         "[LevelsCollection] : Random pool of t.json must be a non-empty array of island names"},
+        {R"({"Levels": [{"Islands": ["Tower"]}], "RandomPool": "Tower"})",
+         "[LevelsCollection] : Random pool of t.json must be a non-empty array of island names"},
+        // A misspelt field would otherwise be passed over and its default taken.
+        {R"({"Levels": [{"Islands": ["Tower"]}], "RandomPol": ["Tower"]})",
+         "[LevelsCollection] : Level catalogue t.json has an unknown field \"RandomPol\""},
+        {R"({"Levels": [{"Islands": ["Tower"], "Island": ["Pyramid"]}]})",
+         "[LevelsCollection] : Level 1 of t.json has an unknown field \"Island\""},
+        {R"({"Levels": [{"Islands": ["Tower"]}], "Levels": []})",
+         "[LevelsCollection] : Level catalogue t.json is not valid JSON: duplicate key \"Levels\""},
     };
     for (const Case& c : cases) {
         Logged.clear();
@@ -76,10 +91,12 @@ TEST_F(LevelsCollectionTest, RejectsBadFilesWithTheReason) {
     Logged.clear();
     EXPECT_FALSE(LevelsCollection::Load("/nonexistent/levels.json", templates).has_value());
     EXPECT_TRUE(LogContains(LogKind::Error,
-                            "[LevelsCollection] : Cannot read level catalogue /nonexistent/levels.json"));
+                            "[LevelsCollection] : Cannot read level catalogue "
+                            "/nonexistent/levels.json: the file does not exist"));
 
     auto narrowed = LevelsCollection::Parse(
-        R"({"Levels": [{"Islands": ["Pyramid", "Tower"]}], "RandomPool": ["Pyramid"]})", "t.json", templates);
+        R"({"Comment": "c", "Levels": [{"Comment": "c", "Islands": ["Pyramid", "Tower"]}], "RandomPool": ["Pyramid"]})",
+        "t.json", templates);
     ASSERT_TRUE(narrowed.has_value());
     EXPECT_EQ(narrowed->GetLevelData(1)->Islands[1], templates[0]);
     ASSERT_EQ(narrowed->GetCopyOfIslandsForRandomSelection().size(), 1u);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -395,6 +396,12 @@ const char* kMinimal = R"({
   }
 })";
 
+// The cube list and the material table of kMinimal, as written there.
+const char* kMinimalCubes = R"({"LocalPosition": [0, 0.25, 0], "Material": "Red"},
+      {"LocalPosition": [0, 0.75, 0], "Size": [1, 0.5, 1], "Material": "Blue"})";
+const char* kMinimalMaterials =
+    R"({"Red": {"Color": "#FF0000"}, "Blue": {"Color": "#0000ff", "Gloss": 0.5}})";
+
 std::string With(std::string text, const std::string& from, const std::string& to) {
     auto at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
@@ -510,7 +517,11 @@ TEST(IslandTemplateFileTest, AMalformedFileIsLoggedWithItsPathAndReasonAndSkippe
          "unknown field \"Shooter.Elevaton\""},
         {"repeated field",
          With(kMinimal, R"("ExitPoint": [0, 1, 22],)", R"("ExitPoint": [0, 1, 22], "ExitPoint": [0, 1, 2],)"),
-         "field \"ExitPoint\" appears twice"},
+         "not valid JSON (duplicate key \"ExitPoint\")"},
+        {"repeated material", With(kMinimal, R"("Blue": {)", R"("Red": {"Color": "#00FF00"}, "Blue": {)"),
+         "not valid JSON (duplicate key \"Materials.Red\")"},
+        {"no cubes", With(kMinimal, kMinimalCubes, ""),
+         "field \"VoxelVolume.Cubes\" holds no cubes, so the island could never be cleared"},
         {"not a GUID", With(kMinimal, "0f3c2a1e-8b7d-4c6e-9a5f-1b2c3d4e5f60", "island-7"),
          "field \"Id\" must be a GUID (8-4-4-4-12 hexadecimal digits), not \"island-7\""},
         {"bad colour", With(kMinimal, "#FF0000", "red"),
@@ -527,6 +538,17 @@ TEST(IslandTemplateFileTest, AMalformedFileIsLoggedWithItsPathAndReasonAndSkippe
              R"("Volumes": [{"Kind": "Trigger", "LocalPosition": [0, 0, 0], "Size": [1, 1, 1], "OnExit": ["Explode"]}],
               "Materials")"),
          "field \"Volumes[0].OnExit[0]\" must be one of DisposeProjectile, not \"Explode\""},
+        // Taken for the default layer, the volume would no longer see the projectile.
+        {"misspelt layer",
+         With(
+             kMinimal, R"("Materials")",
+             R"("Volumes": [{"Kind": "Trigger", "LocalPosition": [0, 0, 0], "Size": [1, 1, 1], "Layer": "Volme"}],
+              "Materials")"),
+         "field \"Volumes[0].Layer\" names no physics layer: \"Volme\""},
+        {"misspelt collision layer",
+         With(kMinimal, R"("Shooter": {})",
+              R"("Shooter": {"Projectile": {"CollisionLayers": ["Obstacles"]}})"),
+         "field \"Shooter.Projectile.CollisionLayers[0]\" names no physics layer: \"Obstacles\""},
         {"newer format", With(kMinimal, R"("IslandType")", R"("FormatVersion": 2, "IslandType")"),
          "FormatVersion 2 is not one this game reads (1)"},
     };
@@ -567,15 +589,62 @@ TEST(IslandTemplateFileTest, MissingFilesAndFoldersAreReportedNotFatal) {
     LogCapture log;
     std::string error;
     EXPECT_FALSE(LoadIslandTemplate(folder.Path / "absent.json", &error));
-    EXPECT_EQ(error, "the file cannot be opened");
+    EXPECT_EQ(error, "the file does not exist");
     EXPECT_TRUE(LoadIslandTemplates(folder.Path / "absent").empty());
     ASSERT_EQ(log.Lines.size(), 2u);
     EXPECT_EQ(log.Lines[0], "[IslandTemplateFile] : Island template " +
                                 (folder.Path / "absent.json").string() +
-                                " is skipped: the file cannot be opened");
+                                " is skipped: the file does not exist");
     EXPECT_NE(log.Lines[1].find("Island templates folder " + (folder.Path / "absent").string() +
                                 " cannot be read: "),
               std::string::npos);
+}
+
+TEST(IslandTemplateFileTest, EntriesThatAreNotFilesOrTooLongAreNamedAndNeverOpened) {
+    TempFolder folder;
+    folder.Write("00_good.json", kMinimal);
+    std::filesystem::create_directory(folder.Path / "01_folder.json");
+    // A pipe would block the reader for ever if it were opened.
+    ASSERT_EQ(mkfifo((folder.Path / "02_pipe.json").c_str(), 0600), 0);
+    folder.Write("03_long.json", std::string(kMaxIslandFileBytes + 1, ' '));
+    folder.Write("04_notes.txt", "not a template");
+    LogCapture log;
+    auto islands = LoadIslandTemplates(folder.Path);
+    ASSERT_EQ(islands.size(), 1u);
+    const std::string skipped = "[IslandTemplateFile] : Island template " + folder.Path.string() + "/";
+    EXPECT_EQ(log.Lines, (std::vector<std::string>{
+                             skipped + "01_folder.json is skipped: it is a folder, not a file",
+                             skipped + "02_pipe.json is skipped: it is not a regular file",
+                             skipped + "03_long.json is skipped: the file holds " +
+                                 std::to_string(kMaxIslandFileBytes + 1) + " bytes, more than " +
+                                 std::to_string(kMaxIslandFileBytes),
+                         }));
+}
+
+TEST(IslandTemplateFileTest, ContentChecksStayLinearUpToTheLimitsAndRefuseBeyondThem) {
+    // The largest template allowed: every material named by a cube of its own. Checked by pairs, its
+    // materials and cubes would take minutes to read.
+    auto withMaterials = [](std::size_t count) {
+        std::string materials, cubes;
+        for (std::size_t i = 0; i < count; ++i) {
+            materials += (i ? ", \"m" : "\"m") + std::to_string(i) + "\": {\"Color\": \"#102030\"}";
+            if (i < kMaxIslandCubes)
+                cubes += std::string(i ? ", " : "") + "{\"LocalPosition\": [0, 0, " + std::to_string(i) +
+                         "], \"Material\": \"m" + std::to_string(count - 1 - i) + "\"}";
+        }
+        return With(With(kMinimal, kMinimalMaterials, "{" + materials + "}"), kMinimalCubes, cubes);
+    };
+    std::string error;
+    auto largest = ParseIslandTemplate(withMaterials(0xFFFF), "largest", &error);
+    ASSERT_TRUE(largest) << error;
+    EXPECT_EQ(largest->Materials.size(), 0xFFFFu);
+    ASSERT_EQ(largest->VoxelVolume.Cubes.size(), kMaxIslandCubes);
+    EXPECT_EQ(largest->VoxelVolume.Cubes[0].Material, 0xFFFE);
+    // One more is refused by its count, before a single material is looked at.
+    std::string tooMany = "{";
+    for (int i = 0; i < 0x10000; ++i) tooMany += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":0";
+    EXPECT_FALSE(ParseIslandTemplate(With(kMinimal, kMinimalMaterials, tooMany + "}"), "too many", &error));
+    EXPECT_EQ(error, "field \"Materials\" holds 65536 materials, more than 65535");
 }
 
 TEST(IslandTemplateFileTest, TypeNamesRoundTrip) {

@@ -23,6 +23,10 @@ TEST(JsonTest, ReadsAndWritesCompactlyKeepingMemberOrder) {
 
 TEST(JsonTest, BadTextIsAnErrorNeverACrash) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    // Past the size at which the reader stops searching an object in place.
+    std::string wide = "{";
+    for (int i = 0; i < 40; ++i) wide += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    const std::string wideRepeat = wide + "\"k7\":0}";
     const struct {
         std::string Text;
         std::string Error;
@@ -33,6 +37,12 @@ TEST(JsonTest, BadTextIsAnErrorNeverACrash) {
         {"{'single': 1}", "parse error"},
         {"\"\xff\xfe\"", "parse error"},
         {deep, "nesting deeper than 256 levels"},
+        // An unclosed string is quoted back by the parser, but not all of it.
+        {"{\"a\": \"" + std::string(1 << 16, 'x'), "parse error at line 1, column 65544: "},
+        {R"({"a":1,"a":2})", "duplicate key \"a\""},
+        {R"({"a":{"b":1},"x":[{"k":1},{"k":{},"j":2,"k":3}]})", "duplicate key \"x[1].k\""},
+        {R"([{"a":[]},{"b":{"c":1,"c":1}}])", "duplicate key \"[1].b.c\""},
+        {wideRepeat, "duplicate key \"k7\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text.substr(0, 20));
@@ -40,15 +50,19 @@ TEST(JsonTest, BadTextIsAnErrorNeverACrash) {
         std::string error;
         EXPECT_FALSE(Json::TryParse(c.Text, value, &error));
         EXPECT_NE(error.find(c.Error), std::string::npos) << error;
+        EXPECT_LE(error.size(), 300u);
         EXPECT_EQ(value.AsString(), "untouched");
     }
+    JsonValue value;
+    ASSERT_TRUE(Json::TryParse(wide + "\"k40\":40}", value));
+    EXPECT_EQ(value.Size(), 41u);
 }
 
 TEST(JsonTest, TablesAndListsAreCheckedForTheirShape) {
     JsonValue::Object table;
     std::string error;
-    ASSERT_TRUE(Json::TryParseObject(R"({"a":1,"a":2})", table, &error));
-    EXPECT_EQ(JsonValue(table).Find("a")->AsInteger(), 2);  // a repeated key: the later one counts
+    ASSERT_TRUE(Json::TryParseObject(R"({"a":1,"A":2,"b":{"a":3}})", table, &error));
+    EXPECT_EQ(JsonValue(table).Find("A")->AsInteger(), 2);  // keys differ by case, or by object
     EXPECT_FALSE(Json::TryParseObject("[1]", table, &error));
     EXPECT_EQ(error, "the JSON text is not an object");
     JsonValue::Array list;

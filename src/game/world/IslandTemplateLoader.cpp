@@ -1,0 +1,97 @@
+// The file side of island templates: reading content/islands from disk, reporting every file that is
+// skipped and why, and the checks that need the engine (the names of its physics layers). The text
+// itself is read by IslandTemplateFile.cpp, which stays free of the engine so that it can be fuzzed alone.
+
+#include <algorithm>
+#include <system_error>
+#include <unordered_map>
+
+#include "game/world/IslandTemplateFile.h"
+#include "platform/io/TextFile.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "runtime/QorLog.h"
+
+namespace cubeisles {
+namespace {
+
+const QorLog& Log() {
+    static const QorLog log("IslandTemplateFile", DebugLevels::Warning, QorLog::Errors::AlwaysWrite);
+    return log;
+}
+
+void Report(std::string_view source, const std::string& reason) {
+    Log().Error("Island template " + std::string(source) + " is skipped: " + reason);
+}
+
+/// The first layer name of the template that the physics layer table does not hold, as the reason to
+/// refuse it; empty when all are known. A misspelt layer would otherwise become the default one, and a
+/// trigger on it might never see the projectile.
+std::string UnknownLayer(const IslandTemplateData& island) {
+    auto unknown = [](const std::string& path, const std::string& name) {
+        return PhysicsLayers::NameToLayer(name) < 0
+                   ? "field \"" + path + "\" names no physics layer: \"" + name + "\""
+                   : std::string();
+    };
+    const auto& layers = island.Shooter.Projectile.CollisionLayers;
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        if (auto reason = unknown("Shooter.Projectile.CollisionLayers[" + std::to_string(i) + "]", layers[i]);
+            !reason.empty())
+            return reason;
+    for (std::size_t i = 0; i < island.Volumes.size(); ++i) {
+        const VolumeData& volume = island.Volumes[i];
+        const std::string path = "Volumes[" + std::to_string(i) + "]";
+        if (auto reason = unknown(path + ".Layer", volume.Layer); !reason.empty()) return reason;
+        if (volume.Kind == VolumeKind::LayerChange)
+            if (auto reason = unknown(path + ".LayerName", volume.LayerName); !reason.empty()) return reason;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<IslandTemplateData> LoadIslandTemplate(const std::filesystem::path& path, std::string* error) {
+    const std::string source = path.string();
+    std::string reason;
+    std::optional<IslandTemplateData> result;
+    if (auto text = TextFile::Read(path, kMaxIslandFileBytes, &reason))
+        result = ParseIslandTemplate(*text, source, &reason);
+    if (result) {
+        reason = UnknownLayer(*result);
+        if (!reason.empty()) result.reset();
+    }
+    if (!result) {
+        Report(source, reason);
+        if (error) *error = reason;
+    }
+    return result;
+}
+
+std::vector<IslandTemplateData> LoadIslandTemplates(const std::filesystem::path& directory) {
+    std::vector<IslandTemplateData> templates;
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    // Every *.json entry is taken for a template, so that one which is a folder or a pipe is named
+    // rather than passed over in silence.
+    for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") files.push_back(it->path());
+    if (ec) {
+        Log().Error("Island templates folder " + directory.string() + " cannot be read: " + ec.message());
+        return templates;
+    }
+    std::sort(files.begin(), files.end());
+    std::unordered_map<std::string, std::size_t> byId;  // Id -> index in templates
+    for (const auto& path : files) {
+        auto island = LoadIslandTemplate(path);
+        if (!island) continue;
+        auto [same, added] = byId.emplace(island->Id, templates.size());
+        if (!added) {
+            Report(path.string(), "field \"Id\" \"" + island->Id + "\" is already used by " +
+                                      templates[same->second].SourcePath);
+            continue;
+        }
+        templates.push_back(std::move(*island));
+    }
+    return templates;
+}
+
+}  // namespace cubeisles
