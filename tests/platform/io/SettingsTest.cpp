@@ -11,7 +11,7 @@
 
 #include "platform/io/DataDirectory.h"
 #include "platform/io/Json.h"
-#include "platform/io/TempDirectory.h"
+#include "support/TempDirectory.h"
 
 using namespace cubeisles;
 
