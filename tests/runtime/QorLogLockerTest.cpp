@@ -55,7 +55,7 @@ TEST_F(QorLogTest, NothingIsWrittenWhileTheSwitchIsOff) {
 TEST(LockerTest, ReportsFirstHolderAndLastRelease) {
     Locker locker;
     std::vector<bool> events;
-    locker.LockStatusChanged.Subscribe([&](bool locked) { events.push_back(locked); });
+    locker.LockStatusChanged.SubscribeForever([&](bool locked) { events.push_back(locked); });
     locker.Lock(false, "x");  // never held: nothing
     locker.Lock(true, "a");
     locker.Lock(true, "a");

@@ -63,12 +63,12 @@ protected:
         Listen();
     }
     void TearDown() override {
-        GameController::StageStarted.Unsubscribe(_tokens[0]);
-        GameController::StageCompleted.Unsubscribe(_tokens[1]);
-        GameController::LevelUp.Unsubscribe(_tokens[2]);
-        ProjectileBehaviour::Launched.Unsubscribe(_tokens[3]);
-        ProjectileBehaviour::Detonated.Unsubscribe(_tokens[4]);
-        ProjectileBehaviour::Missed.Unsubscribe(_tokens[5]);
+        _tokens[0].Reset();
+        _tokens[1].Reset();
+        _tokens[2].Reset();
+        _tokens[3].Reset();
+        _tokens[4].Reset();
+        _tokens[5].Reset();
         SessionModules::QualityTuner = nullptr;
         AdsFixture::TearDown();
         Reachability::SetOverride(nullptr);
@@ -98,7 +98,7 @@ protected:
         Game = GameController::Find();
         Player = Engine::ActiveScene().FindObjectOfType<PlayerControllerBehaviour>();
         if (auto* watcher = Engine::ActiveScene().FindObjectOfType<CameraBlendWatcher>())
-            watcher->onCameraBlendCompleteEvent.Subscribe(
+            watcher->onCameraBlendCompleteEvent.SubscribeForever(
                 [this](VirtualCamera*, VirtualCamera*) { ++CameraSettled; });
         ASSERT_NE(Game, nullptr);
         ASSERT_NE(Player, nullptr);
@@ -255,7 +255,7 @@ private:
     }
 
     TempDirectory _content;
-    EventToken _tokens[6];
+    Subscription _tokens[6];
 };
 
 }  // namespace cubeisles::test

@@ -40,9 +40,9 @@ protected:
         _tokens[2] = ProjectileBehaviour::Missed.Subscribe([this](ProjectileBehaviour*) { ++Misses; });
     }
     void TearDown() override {
-        ProjectileBehaviour::Launched.Unsubscribe(_tokens[0]);
-        ProjectileBehaviour::Detonated.Unsubscribe(_tokens[1]);
-        ProjectileBehaviour::Missed.Unsubscribe(_tokens[2]);
+        _tokens[0].Reset();
+        _tokens[1].Reset();
+        _tokens[2].Reset();
         PhysicsTest::TearDown();
     }
 
@@ -95,7 +95,7 @@ protected:
     int Launches = 0, Detonations = 0, Misses = 0;
 
 private:
-    EventToken _tokens[3];
+    Subscription _tokens[3];
 };
 
 }  // namespace
@@ -157,7 +157,7 @@ TEST_F(ProjectileTest, SecondTouchAndLateDisposalAfterDetonationDoNothing) {
         disposedLate = true;
     });
     for (int i = 0; i < 60 && !disposedLate; ++i) Steps(1);
-    ProjectileBehaviour::Detonated.Unsubscribe(token);
+    token.Reset();
     EXPECT_TRUE(island->HasExploded());
     EXPECT_EQ(Detonations, 1);
     EXPECT_EQ(Misses, 0) << "no miss after a detonation";

@@ -31,8 +31,8 @@ protected:
         _tokens[1] = ProjectileBehaviour::Missed.Subscribe([this](ProjectileBehaviour*) { ++Misses; });
     }
     void TearDown() override {
-        ProjectileBehaviour::Detonated.Unsubscribe(_tokens[0]);
-        ProjectileBehaviour::Missed.Unsubscribe(_tokens[1]);
+        _tokens[0].Reset();
+        _tokens[1].Reset();
         WorldTest::TearDown();
     }
     static bool AllFree(IslandBehaviour* island) {
@@ -50,7 +50,7 @@ protected:
     int Detonations = 0, Misses = 0;
 
 private:
-    EventToken _tokens[2];
+    Subscription _tokens[2];
 };
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(ShooterTest, ShootFiresTheLoadedProjectileOnceAlongTheAimedPath) {
     Path p = Shooter->AdjustAim(0.3f);
     Shooter->Shoot();
     Shooter->Shoot();
-    ProjectileBehaviour::Launched.Unsubscribe(token);
+    token.Reset();
     EXPECT_EQ(launched, 1);
     EXPECT_FALSE(Shooter->CanShoot()) << "a launcher never reloads";
     EXPECT_TRUE(projectile->IsLaunched());
@@ -197,8 +197,8 @@ protected:
         Frames(1);
     }
     void TearDown() override {
-        ProjectileBehaviour::Launched.Unsubscribe(_launched);
-        PlayerControllerBehaviour::FirstTouch.Unsubscribe(_touch);
+        _launched.Reset();
+        _touch.Reset();
         MarkerTest::TearDown();
     }
     PointerInput& Pointer() { return PointerInput::Instance(); }
@@ -208,7 +208,7 @@ protected:
     int Launches = 0, Touches = 0, Shots = 0;
 
 private:
-    EventToken _launched, _touch, _shoot;
+    Subscription _launched, _touch, _shoot;
 };
 
 TEST_F(GestureTest, DragLeftBendsThePathAndTheMarkersFollowThenReleaseFires) {
