@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     Screen::ReportSize(540, 960, false);
     StartSimulatedCalendar();
     PointerInput::Instance().SetRouter(&UiInput::Route);
-    PointerInput::Instance().Cancelled.Subscribe(&UiInput::CancelAll);
+    PointerInput::Instance().Cancelled.SubscribeForever(&UiInput::CancelAll);
 
     // The yardstick: the same loop with nothing in the scene.
     SimulatedClock clock;
@@ -112,11 +112,11 @@ int main(int argc, char** argv) {
     const double baselineMiB = PeakResidentMiB();
 
     Shots shots;
-    const EventToken launched =
+    Subscription launched =
         ProjectileBehaviour::Launched.Subscribe([&shots](ProjectileBehaviour*) { ++shots.Launched; });
-    const EventToken detonated =
+    Subscription detonated =
         ProjectileBehaviour::Detonated.Subscribe([&shots](ProjectileBehaviour*) { ++shots.Detonated; });
-    const EventToken missed =
+    Subscription missed =
         ProjectileBehaviour::Missed.Subscribe([&shots](ProjectileBehaviour*) { ++shots.Missed; });
 
     FrameLoop& loop = Engine::Loop();
@@ -152,9 +152,9 @@ int main(int argc, char** argv) {
     const int lastLevel = PlayerData::Instance().Level();
     const double peakMiB = PeakResidentMiB();
 
-    ProjectileBehaviour::Launched.Unsubscribe(launched);
-    ProjectileBehaviour::Detonated.Unsubscribe(detonated);
-    ProjectileBehaviour::Missed.Unsubscribe(missed);
+    launched.Reset();
+    detonated.Reset();
+    missed.Reset();
     loop.SendApplicationQuit();
     Engine::Reset();
     PreferenceStore::CloseCurrent();

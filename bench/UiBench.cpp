@@ -156,7 +156,7 @@ void BM_UiPressRouting(benchmark::State& state) {
     for (GameObject* root : Engine::ActiveScene().Roots())
         for (GameObject* c = root->FirstChild(); c; c = c->NextSibling()) last = c->AddComponent<Button>();
     int clicks = 0;
-    last->OnClick.Subscribe([&clicks] { ++clicks; });
+    last->OnClick.SubscribeForever([&clicks] { ++clicks; });
     const Vector2 at = last->GetGameObject()->GetComponent<RectNode>()->ScreenPoint();
     for (auto _ : state) {
         UiInput::PointerDown(at);

@@ -156,8 +156,7 @@ void AdController::WhenStatsReady(std::function<void()> action) {
 }
 
 void AdController::SubscribeToRecords() {
-    if (_subscribedToRecords) return;
-    _subscribedToRecords = true;
+    if (_vipToken || _adsToken) return;
     const auto& stats = PlayerStats::Stats();
     if (BaseStat* vip = stats->Find("IsVip"))
         _vipToken = vip->Changed.Subscribe([this] { OnVipStateChanged(); });
@@ -166,15 +165,11 @@ void AdController::SubscribeToRecords() {
 }
 
 void AdController::Unsubscribe() {
-    if (_subscribedToRecords && PlayerStats::IsInitialized()) {
-        const auto& stats = PlayerStats::Stats();
-        if (BaseStat* vip = stats->Find("IsVip")) vip->Changed.Unsubscribe(_vipToken);
-        if (BaseStat* ads = stats->Find("Ads")) ads->Changed.Unsubscribe(_adsToken);
-    }
-    _subscribedToRecords = false;
-    if (_crossPromotion) _crossPromotion->CrossPromotionVisibilityChanged.Unsubscribe(_crossPromotionToken);
-    QorAd::AdRequestResult.Unsubscribe(_requestResultToken);
-    QorAd::AdFinished.Unsubscribe(_interstitialFinishedToken);
+    _vipToken.Reset();
+    _adsToken.Reset();
+    _crossPromotionToken.Reset();
+    _requestResultToken.Reset();
+    _interstitialFinishedToken.Reset();
 }
 
 void AdController::OnDestroy() {
@@ -226,11 +221,11 @@ bool AdController::StartAd(AdFormat format, const std::string& reason) {
             Log.Info("Interstitial can be watched now: " + next.ToInvariantString());
             _lastStartInterstitialResult = "AdStarted";
             // One watcher at a time: a second start before the first ends must not count one ad twice.
-            QorAd::AdFinished.Unsubscribe(_interstitialFinishedToken);
+            _interstitialFinishedToken.Reset();
             _interstitialFinishedToken =
                 QorAd::AdFinished.Subscribe([this](AdFormat f, const std::string&, AdUserResult result) {
                     if (f != AdFormat::Interstitial || result != AdUserResult::Watched) return;
-                    QorAd::AdFinished.Unsubscribe(_interstitialFinishedToken);
+                    _interstitialFinishedToken.Reset();
                     InterstitialWatched();
                     Log.Info("Next time interstitial will be watched: " +
                              NextTimeInterstitialWillBeWatched().ToInvariantString());

@@ -104,8 +104,7 @@ private:
     std::unique_ptr<RemoteInt> _interstitialCooldownForFirstSession;
     bool _lastBannerState = false;
     ICrossPromotionVisibility* _crossPromotion = nullptr;
-    EventToken _vipToken, _adsToken, _crossPromotionToken, _requestResultToken, _interstitialFinishedToken;
-    bool _subscribedToRecords = false;
+    Subscription _vipToken, _adsToken, _crossPromotionToken, _requestResultToken, _interstitialFinishedToken;
 };
 
 }  // namespace cubeisles

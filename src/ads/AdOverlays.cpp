@@ -61,10 +61,8 @@ private:
     void Hook() {
         OverlayManager* overlays = Nav::Overlay();
         if (_hooked == overlays) return;
-        if (OverlayManager* old = _hooked.Get()) {
-            old->Opened.Unsubscribe(_openedToken);
-            old->Closed.Unsubscribe(_closedToken);
-        }
+        _openedToken.Reset();
+        _closedToken.Reset();
         _hooked = overlays;
         if (!overlays) return;
         _openedToken = overlays->Opened.Subscribe([this](const std::string& type) { _opened.Raise(type); });
@@ -74,7 +72,7 @@ private:
     Event<const std::string&> _opened;
     Event<const std::string&> _closed;
     WeakRef<OverlayManager> _hooked;
-    EventToken _openedToken, _closedToken;
+    Subscription _openedToken, _closedToken;
 };
 
 struct OverlaysState {

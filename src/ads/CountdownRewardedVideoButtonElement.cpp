@@ -34,8 +34,7 @@ void CountdownRewardedVideoButtonElement::Awake() {
 }
 
 void CountdownRewardedVideoButtonElement::OnDestroy() {
-    if (CustomRewardedVideoButton* paired = _pairedRewardedButton.Get())
-        paired->OnEnabledStatusChanged.Unsubscribe(_pairedToken);
+    _pairedToken.Reset();
     RewardedVideoButtonBehaviour::OnDestroy();
 }
 

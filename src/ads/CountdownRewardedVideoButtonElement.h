@@ -41,7 +41,7 @@ protected:
     WeakRef<RectNode> _countdownImage;
 
 private:
-    EventToken _pairedToken;
+    Subscription _pairedToken;
     int _shownSeconds = -1;
 };
 

@@ -28,8 +28,7 @@ void NoAdsButtonBehaviour::Awake() {
 }
 
 void NoAdsButtonBehaviour::Subscribe() {
-    if (_subscribed) return;
-    _subscribed = true;
+    if (_adsToken || _vipToken) return;
     const auto& stats = PlayerStats::Stats();
     if (BaseStat* ads = stats->Find("Ads")) _adsToken = ads->Changed.Subscribe([this] { Evaluate(); });
     if (BaseStat* vip = stats->Find("IsVip")) _vipToken = vip->Changed.Subscribe([this] { Evaluate(); });
@@ -37,13 +36,9 @@ void NoAdsButtonBehaviour::Subscribe() {
 }
 
 void NoAdsButtonBehaviour::OnDestroy() {
-    if (Button* button = _button.Get()) button->OnClick.Unsubscribe(_clickToken);
-    if (_subscribed && PlayerStats::IsInitialized()) {
-        const auto& stats = PlayerStats::Stats();
-        if (BaseStat* ads = stats->Find("Ads")) ads->Changed.Unsubscribe(_adsToken);
-        if (BaseStat* vip = stats->Find("IsVip")) vip->Changed.Unsubscribe(_vipToken);
-    }
-    _subscribed = false;
+    _clickToken.Reset();
+    _adsToken.Reset();
+    _vipToken.Reset();
 }
 
 void NoAdsButtonBehaviour::Evaluate() {

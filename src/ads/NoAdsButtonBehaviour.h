@@ -37,9 +37,8 @@ private:
     void OnClicked();
 
     bool _shown = true;
-    bool _subscribed = false;
     WeakRef<Button> _button;
-    EventToken _clickToken, _adsToken, _vipToken;
+    Subscription _clickToken, _adsToken, _vipToken;
 };
 
 }  // namespace cubeisles

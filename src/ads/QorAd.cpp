@@ -22,7 +22,7 @@ namespace cubeisles {
 
 /// One wait for a rewarded video that is loading.
 struct QorAd::RewardedWait {
-    EventToken Token;     ///< the one-shot AdRequestResult handler
+    Subscription Token;   ///< the one-shot AdRequestResult handler
     bool Pending = true;  ///< neither filled nor timed out yet
 };
 
@@ -60,10 +60,8 @@ bool IsBlank(const std::string& text) {
 }
 
 template <class... Args, class Handler>
-EventToken Listen(std::vector<std::function<void()>>& unsubscribe, Event<Args...>& event, Handler&& handler) {
-    EventToken token = event.Subscribe(std::forward<Handler>(handler));
-    unsubscribe.push_back([&event, token] { event.Unsubscribe(token); });
-    return token;
+void Listen(std::vector<Subscription>& subscriptions, Event<Args...>& event, Handler&& handler) {
+    subscriptions.push_back(event.Subscribe(std::forward<Handler>(handler)));
 }
 
 }  // namespace
@@ -256,12 +254,10 @@ void QorAd::Initialize() {
         return;
     }
     _initializeRequested = true;
-    auto initializedToken = std::make_shared<EventToken>();
-    *initializedToken =
-        Listen(_unsubscribe, sdk.SdkInitialized, [this, initializedToken](const std::string& id) {
-            Log.Info("MoPub SDK has been initialized with " + id + " id.");
-            Sdk().SdkInitialized.Unsubscribe(*initializedToken);
-        });
+    _sdkInitialized = sdk.SdkInitialized.Subscribe([this](const std::string& id) {
+        Log.Info("MoPub SDK has been initialized with " + id + " id.");
+        _sdkInitialized.Reset();
+    });
 
     AdMediationConfiguration configuration;
     configuration.AdUnitId = ActivePlatform().Banner.UnitIds.Find(DefaultKey).value_or("");
@@ -277,10 +273,10 @@ void QorAd::Initialize() {
     sdk.InitializeSdk(configuration);
     sdk.EnableLocationSupport(true);
 
-    Listen(_unsubscribe, InternetConnectionController::StatusChanged, [this](bool) {
+    Listen(_subscriptions, InternetConnectionController::StatusChanged, [this](bool) {
         RewardedVideoWatchableStateChanged.Raise(DefaultKey, IsRewardedVideoWatchable(DefaultKey));
     });
-    Listen(_unsubscribe, sdk.ImpressionTracked,
+    Listen(_subscriptions, sdk.ImpressionTracked,
            [this](const std::string& id, const ImpressionData& data) { OnImpressionTracked(id, data); });
 }
 
@@ -291,42 +287,44 @@ void QorAd::LoadActiveAds() {
         _bannerCallbacks = true;
         for (const auto& [key, id] : p.Banner.UnitIds.Entries())
             _waitingBannerReadyDictionary.try_emplace(key, false);
-        Listen(_unsubscribe, sdk.BannerLoaded, [this](const std::string& id, float) { OnBannerLoaded(id); });
-        Listen(_unsubscribe, sdk.BannerFailed,
+        Listen(_subscriptions, sdk.BannerLoaded,
+               [this](const std::string& id, float) { OnBannerLoaded(id); });
+        Listen(_subscriptions, sdk.BannerFailed,
                [this](const std::string& id, const std::string& error) { OnBannerFailed(id, error); });
         sdk.LoadBannerPluginsForAdUnits(p.Banner.UnitIds.Ids());
     }
     if (IsInterstitialActive() && !_interstitialCallbacks) {
         _interstitialCallbacks = true;
-        Listen(_unsubscribe, sdk.InterstitialLoaded,
+        Listen(_subscriptions, sdk.InterstitialLoaded,
                [this](const std::string& id) { OnInterstitialLoaded(id); });
-        Listen(_unsubscribe, sdk.InterstitialFailed,
+        Listen(_subscriptions, sdk.InterstitialFailed,
                [this](const std::string& id, const std::string& code) { OnInterstitialFailed(id, code); });
-        Listen(_unsubscribe, sdk.InterstitialDismissed,
+        Listen(_subscriptions, sdk.InterstitialDismissed,
                [this](const std::string& id) { OnInterstitialDismissed(id); });
-        Listen(_unsubscribe, sdk.InterstitialExpired,
+        Listen(_subscriptions, sdk.InterstitialExpired,
                [this](const std::string& id) { OnInterstitialExpired(id); });
-        Listen(_unsubscribe, sdk.InterstitialShown,
+        Listen(_subscriptions, sdk.InterstitialShown,
                [this](const std::string& id) { OnInterstitialShown(id); });
         sdk.LoadInterstitialPluginsForAdUnits(p.Interstitial.UnitIds.Ids());
     }
     if (IsRewardedVideoActive() && !_rewardedCallbacks) {
         _rewardedCallbacks = true;
-        Listen(_unsubscribe, sdk.RewardedVideoLoaded,
+        Listen(_subscriptions, sdk.RewardedVideoLoaded,
                [this](const std::string& id) { OnRewardedLoaded(id); });
-        Listen(_unsubscribe, sdk.RewardedVideoFailed,
+        Listen(_subscriptions, sdk.RewardedVideoFailed,
                [this](const std::string& id, const std::string& error) { OnRewardedFailed(id, error); });
         Listen(
-            _unsubscribe, sdk.RewardedVideoFailedToPlay,
+            _subscriptions, sdk.RewardedVideoFailedToPlay,
             [this](const std::string& id, const std::string& error) { OnRewardedFailedToPlay(id, error); });
-        Listen(_unsubscribe, sdk.RewardedVideoClosed,
+        Listen(_subscriptions, sdk.RewardedVideoClosed,
                [this](const std::string& id) { OnRewardedClosed(id); });
-        Listen(_unsubscribe, sdk.RewardedVideoShown, [this](const std::string& id) { OnRewardedShown(id); });
-        Listen(_unsubscribe, sdk.RewardedVideoExpired,
+        Listen(_subscriptions, sdk.RewardedVideoShown,
+               [this](const std::string& id) { OnRewardedShown(id); });
+        Listen(_subscriptions, sdk.RewardedVideoExpired,
                [this](const std::string& id) { OnRewardedExpired(id); });
-        Listen(_unsubscribe, sdk.RewardedVideoClicked,
+        Listen(_subscriptions, sdk.RewardedVideoClicked,
                [this](const std::string& id) { OnRewardedClicked(id); });
-        Listen(_unsubscribe, sdk.RewardedVideoReceivedReward,
+        Listen(_subscriptions, sdk.RewardedVideoReceivedReward,
                [this](const std::string& id, const std::string&, float) { OnRewardedReceivedReward(id); });
         sdk.LoadRewardedVideoPluginsForAdUnits(p.RewardedVideo.UnitIds.Ids());
     }
@@ -576,7 +574,7 @@ void QorAd::WaitForRewardedVideo(const std::string& key) {
     wait->Token = AdRequestResult.Subscribe([self, key, wait](AdFormat format, const std::string&,
                                                               AdNetworkResult r) {
         if (format != AdFormat::RewardedVideo) return;
-        AdRequestResult.Unsubscribe(wait->Token);
+        wait->Token.Reset();
         QorAd* ad = self.Get();
         if (!ad || r != AdNetworkResult::Fill || !wait->Pending) return;
         wait->Pending = false;
@@ -601,7 +599,7 @@ void QorAd::OnRewardedWaitOver(const std::string& key, const std::shared_ptr<Rew
     // No fill in time. The wait always ends here, even when the loading overlay has gone meanwhile: the
     // caller is told the video is unavailable, and a late fill no longer pops up a video nobody waits for.
     wait->Pending = false;
-    AdRequestResult.Unsubscribe(wait->Token);
+    wait->Token.Reset();
     IAdOverlays* overlays = AdOverlays::Current();
     if (overlays && overlays->IsActive(AdOverlays::LoadingOverlay))
         overlays->CloseActiveAndOpen(AdOverlays::AdsNotReadyOverlay);
@@ -772,9 +770,9 @@ void QorAd::OnImpressionTracked(const std::string& adUnitId, const ImpressionDat
 void QorAd::OnDestroy() {
     if (!_cacheCoroutineKey.empty() && CoroutineController::IsCoroutineRunning(_cacheCoroutineKey))
         CoroutineController::StopCoroutine(_cacheCoroutineKey);
-    for (auto& unsubscribe : _unsubscribe) unsubscribe();
-    _unsubscribe.clear();
-    for (auto& wait : _rewardedWaits) AdRequestResult.Unsubscribe(wait->Token);
+    _sdkInitialized.Reset();
+    _subscriptions.clear();
+    for (auto& wait : _rewardedWaits) wait->Token.Reset();
     _rewardedWaits.clear();
     if (State().Instance == this) State().Instance.Reset();
 }

@@ -190,9 +190,9 @@ private:
     std::string _cacheCoroutineKey;
     bool _initializeRequested = false;
     bool _bannerCallbacks = false, _interstitialCallbacks = false, _rewardedCallbacks = false;
-    /// Every subscription to the SDK, the connectivity watch and this class's own events, to drop on
-    /// destruction.
-    std::vector<std::function<void()>> _unsubscribe;
+    /// Every subscription to the SDK, the connectivity watch and this class's own events.
+    std::vector<Subscription> _subscriptions;
+    Subscription _sdkInitialized;  ///< ends at the first SdkInitialized
     std::vector<std::shared_ptr<RewardedWait>> _rewardedWaits;
 };
 

@@ -94,8 +94,8 @@ float RewardedVideoButtonBehaviour::RemainingPercentage() const {
 void RewardedVideoButtonBehaviour::Awake() {
     _countDownKey = "rewardedCountdown" + std::to_string(NextButtonNumber());
     if (!OnClickHandler) OnClickHandler = [this] { return DefaultClickHandler(); };
-    _lockerEnable.LockStatusChanged.Subscribe([this](bool locked) { InternalEnable(!locked); });
-    _lockerActive.LockStatusChanged.Subscribe([this](bool locked) { InternalActive(!locked); });
+    _lockerEnable.LockStatusChanged.SubscribeForever([this](bool locked) { InternalEnable(!locked); });
+    _lockerActive.LockStatusChanged.SubscribeForever([this](bool locked) { InternalActive(!locked); });
     _liveTuneToken = LiveTuneCompletion::TuningCompleted.Subscribe([this] {
         _lockerEnable.Lock(false, LiveTuneRunningReason);
         _lockerActive.Lock(false, LiveTuneRunningReason);
@@ -104,9 +104,9 @@ void RewardedVideoButtonBehaviour::Awake() {
 }
 
 void RewardedVideoButtonBehaviour::OnDestroy() {
-    LiveTuneCompletion::TuningCompleted.Unsubscribe(_liveTuneToken);
-    if (Button* button = _button.Get()) button->OnClick.Unsubscribe(_clickToken);
-    QorAd::AdFinished.Unsubscribe(_outcomeToken);
+    _liveTuneToken.Reset();
+    _clickToken.Reset();
+    _outcomeToken.Reset();
     _lockerEnable.LockStatusChanged.Clear();
     _lockerActive.LockStatusChanged.Clear();
 }
@@ -149,13 +149,12 @@ void RewardedVideoButtonBehaviour::OnEnable() {
 void RewardedVideoButtonBehaviour::OnDisable() {
     if (_countdownEnabled) {
         if (_overlays) {
-            _overlays->OverlayOpened().Unsubscribe(_overlayOpenedToken);
-            _overlays->OverlayClosed().Unsubscribe(_overlayClosedToken);
-            _overlayOpenedToken = _overlayClosedToken = {};
+            _overlayOpenedToken.Reset();
+            _overlayClosedToken.Reset();
             _overlays = nullptr;
         }
-        QorAd::AdStarted.Unsubscribe(_adStartedToken);
-        QorAd::AdFinished.Unsubscribe(_adFinishedToken);
+        _adStartedToken.Reset();
+        _adFinishedToken.Reset();
     }
     StopListeningToWatchability();
     if (CoroutineController::IsCoroutineRunning(_countDownKey))
@@ -226,8 +225,7 @@ void RewardedVideoButtonBehaviour::ListenToWatchability() {
 }
 
 void RewardedVideoButtonBehaviour::StopListeningToWatchability() {
-    QorAd::RewardedVideoWatchableStateChanged.Unsubscribe(_watchableToken);
-    _watchableToken = {};
+    _watchableToken.Reset();
 }
 
 // --- clicks and outcomes ---
@@ -246,7 +244,7 @@ void RewardedVideoButtonBehaviour::OnClicked() {
 }
 
 bool RewardedVideoButtonBehaviour::DefaultClickHandler() {
-    QorAd::AdFinished.Unsubscribe(_outcomeToken);
+    _outcomeToken.Reset();
     _outcomeToken = QorAd::AdFinished.Subscribe(
         [this](AdFormat format, const std::string&, AdUserResult result) { OnVideoOutcome(format, result); });
     if (AdController* controller = AdController::Instance()) {
@@ -260,8 +258,7 @@ bool RewardedVideoButtonBehaviour::DefaultClickHandler() {
 
 void RewardedVideoButtonBehaviour::OnVideoOutcome(AdFormat format, AdUserResult result) {
     if (format != AdFormat::RewardedVideo) return;
-    QorAd::AdFinished.Unsubscribe(_outcomeToken);
-    _outcomeToken = {};
+    _outcomeToken.Reset();
     if (_inClick) _outcomeDuringClick = true;
     Log.Debug(std::string("Rewarded Video Result: ") + ToString(result));
     if (result == AdUserResult::Watched) {
@@ -292,7 +289,7 @@ void RewardedVideoButtonBehaviour::OnOverlayOpened() {
     ToggleCollectWithAdContainer(false, OverlayOpenReason);
     if (_overlayClosedToken || !_overlays) return;
     _overlayClosedToken = _overlays->OverlayClosed().Subscribe([this](const std::string&) {
-        if (_overlays) _overlays->OverlayClosed().Unsubscribe(_overlayClosedToken);
+        if (_overlays) _overlayClosedToken.Reset();
         _overlayClosedToken = {};
         ToggleCollectWithAdContainer(true, OverlayOpenReason);
     });

@@ -142,8 +142,8 @@ private:
 
     mutable WeakRef<Button> _button;
     mutable bool _buttonLookedUp = false;
-    EventToken _clickToken, _liveTuneToken, _watchableToken, _outcomeToken;
-    EventToken _adStartedToken, _adFinishedToken, _overlayOpenedToken, _overlayClosedToken;
+    Subscription _clickToken, _liveTuneToken, _watchableToken, _outcomeToken;
+    Subscription _adStartedToken, _adFinishedToken, _overlayOpenedToken, _overlayClosedToken;
     IAdOverlays* _overlays = nullptr;  ///< where the overlay tokens were taken
     bool _inClick = false;
     bool _outcomeDuringClick = false;

@@ -245,7 +245,7 @@ AdsDemo AddAdsDemo(const CommandLine& cl) {
     behaviour->Autoplay = cl.Autoplay;
     pill->SetScale(0.3f);
     pill->SetAlpha(0);
-    demo.Rewarded->VideoFinished.Subscribe(
+    demo.Rewarded->VideoFinished.SubscribeForever(
         [self = WeakRef<AdsDemoBehaviour>(behaviour)](RewardedVideoResult r) {
             if (AdsDemoBehaviour* b = self.Get()) b->OnVideoFinished(r);
         });

@@ -53,9 +53,7 @@ AutoplayPlayer::AutoplayPlayer(const AutoplayPlayer& other)
       SettleSeconds(other.SettleSeconds),
       PopupSeconds(other.PopupSeconds),
       HandsOff(other.HandsOff) {}
-AutoplayPlayer::~AutoplayPlayer() {
-    Unsubscribe();
-}
+AutoplayPlayer::~AutoplayPlayer() = default;
 
 void AutoplayPlayer::Awake() {
     _random = std::make_unique<SeededRandom>(Seed);
@@ -73,7 +71,6 @@ void AutoplayPlayer::Awake() {
     _adFinished = QorAd::AdFinished.Subscribe([this](AdFormat format, const std::string&, AdUserResult) {
         if (format != AdFormat::Banner && _adsOnScreen > 0) --_adsOnScreen;
     });
-    _subscribed = true;
 }
 
 void AutoplayPlayer::OnDestroy() {
@@ -81,13 +78,11 @@ void AutoplayPlayer::OnDestroy() {
 }
 
 void AutoplayPlayer::Unsubscribe() {
-    if (!_subscribed) return;
-    _subscribed = false;
-    ProjectileBehaviour::Launched.Unsubscribe(_launched);
-    ProjectileBehaviour::Detonated.Unsubscribe(_detonated);
-    ProjectileBehaviour::Missed.Unsubscribe(_missed);
-    QorAd::AdStarted.Unsubscribe(_adStarted);
-    QorAd::AdFinished.Unsubscribe(_adFinished);
+    _launched.Reset();
+    _detonated.Reset();
+    _missed.Reset();
+    _adStarted.Reset();
+    _adFinished.Reset();
 }
 
 bool AutoplayPlayer::StageIsPlayable() const {

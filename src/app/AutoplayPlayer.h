@@ -65,8 +65,7 @@ private:
     std::optional<Vector2> _tapRelease;  ///< a press to let go of on the next frame
     std::unique_ptr<SeededRandom> _random;
     int _adsOnScreen = 0;  ///< interstitials and videos started and not yet finished
-    EventToken _launched{}, _detonated{}, _missed{}, _adStarted{}, _adFinished{};
-    bool _subscribed = false;
+    Subscription _launched{}, _detonated{}, _missed{}, _adStarted{}, _adFinished{};
 };
 
 }  // namespace cubeisles

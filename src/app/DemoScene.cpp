@@ -121,8 +121,8 @@ protected:
         if (Ready()) UpdatePath();
     }
     void OnDisable() override {
-        PointerInput::Instance().WorldPointer.Unsubscribe(_pointer);
-        KeyboardInput::Instance().KeyDown.Unsubscribe(_keys);
+        _pointer.Reset();
+        _keys.Reset();
     }
     void Update() override {
         if (!Ready()) return;
@@ -210,7 +210,7 @@ private:
         UpdatePath();
     }
 
-    EventToken _pointer, _keys;
+    Subscription _pointer, _keys;
     bool _flying = false;
     float _flight = 0;
     float _bend = 0;

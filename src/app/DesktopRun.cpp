@@ -46,7 +46,7 @@ int RunDesktop(const CommandLine& cl, const std::function<void()>& buildScene, b
     renderer.SetBackend(std::move(backend));
 
     FrameLoop& loop = Engine::Loop();
-    EventToken keys = KeyboardInput::Instance().KeyDown.Subscribe([&](Key k) {
+    Subscription keys = KeyboardInput::Instance().KeyDown.Subscribe([&](Key k) {
         if (k == Key::Escape) loop.RequestQuit();
         if (k == Key::F11) Screen::SetResolution(cl.Width, cl.Height, !Screen::FullScreen());
     });
@@ -54,7 +54,7 @@ int RunDesktop(const CommandLine& cl, const std::function<void()>& buildScene, b
 
     // The finished frame (world and UI) is read for the picture, then shown, in the present stage.
     bool shootThisFrame = false, shot = false, shotWritten = false;
-    EventToken present = loop.PresentStage.Subscribe([&] {
+    Subscription present = loop.PresentStage.Subscribe([&] {
         if (shootThisFrame) {
             shot = true;
             shotWritten = renderer.SaveScreenshot(cl.ScreenshotFile);
@@ -91,7 +91,7 @@ int RunDesktop(const CommandLine& cl, const std::function<void()>& buildScene, b
         shootThisFrame = true;
         loop.RunFrame(0);
     }
-    loop.PresentStage.Unsubscribe(present);
+    present.Reset();
     int code = 0;
     if (!cl.ScreenshotFile.empty()) {
         if (shotWritten)
@@ -100,7 +100,7 @@ int RunDesktop(const CommandLine& cl, const std::function<void()>& buildScene, b
             code = 1;
     }
 
-    KeyboardInput::Instance().KeyDown.Unsubscribe(keys);
+    keys.Reset();
     loop.SendApplicationQuit();
     // Components release their registrations while the GL backend and its context still exist.
     Engine::Reset();

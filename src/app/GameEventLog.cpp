@@ -108,7 +108,6 @@ void GameEventLog::Write(const std::string& event, JsonValue fields) {
 }
 
 void GameEventLog::Subscribe() {
-    _subscribed = true;
     _stageStarted = GameController::StageStarted.Subscribe([this] {
         JsonValue fields = StageFields();
         fields.Set("stageId", PlayerData::Instance().StageId());
@@ -141,7 +140,6 @@ void GameEventLog::Subscribe() {
 void GameEventLog::SubscribeToPopups() {
     PopupManager* popups = Nav::Popup();
     if (!popups) return;
-    _popupsHooked = true;
     _popupOpened = popups->Opened.Subscribe([this, popups](const std::string& type) {
         JsonValue fields = JsonValue::MakeObject();
         fields.Set("popup", type);
@@ -157,7 +155,7 @@ void GameEventLog::SubscribeToPopups() {
 
 void GameEventLog::Update() {
     // The navigation managers are made with the screens, which may come after the log.
-    if (!_popupsHooked) SubscribeToPopups();
+    if (!_popupOpened) SubscribeToPopups();
     const int crystals = PlayerData::Instance().Crystals();
     if (crystals == _lastCrystals) return;
     JsonValue fields = JsonValue::MakeObject();
@@ -168,23 +166,15 @@ void GameEventLog::Update() {
 }
 
 void GameEventLog::Unsubscribe() {
-    if (_subscribed) {
-        _subscribed = false;
-        GameController::StageStarted.Unsubscribe(_stageStarted);
-        GameController::StageCompleted.Unsubscribe(_stageCompleted);
-        GameController::LevelUp.Unsubscribe(_levelUp);
-        ProjectileBehaviour::Launched.Unsubscribe(_launched);
-        ProjectileBehaviour::Detonated.Unsubscribe(_detonated);
-        ProjectileBehaviour::Missed.Unsubscribe(_missed);
-        KeyBehaviour::KeyCollected.Unsubscribe(_key);
-    }
-    if (_popupsHooked) {
-        _popupsHooked = false;
-        if (PopupManager* popups = Nav::Popup()) {
-            popups->Opened.Unsubscribe(_popupOpened);
-            popups->Closed.Unsubscribe(_popupClosed);
-        }
-    }
+    _stageStarted.Reset();
+    _stageCompleted.Reset();
+    _levelUp.Reset();
+    _launched.Reset();
+    _detonated.Reset();
+    _missed.Reset();
+    _key.Reset();
+    _popupOpened.Reset();
+    _popupClosed.Reset();
 }
 
 void GameEventLog::Close() {

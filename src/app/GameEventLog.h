@@ -43,10 +43,8 @@ private:
 
     std::FILE* _out = nullptr;
     int _lastCrystals = 0;
-    bool _subscribed = false;
-    bool _popupsHooked = false;
-    EventToken _stageStarted{}, _stageCompleted{}, _levelUp{}, _launched{}, _detonated{}, _missed{}, _key{};
-    EventToken _popupOpened{}, _popupClosed{};
+    Subscription _stageStarted{}, _stageCompleted{}, _levelUp{}, _launched{}, _detonated{}, _missed{}, _key{};
+    Subscription _popupOpened{}, _popupClosed{};
 };
 
 }  // namespace cubeisles

@@ -186,7 +186,7 @@ void BuildGameScene(const GameSceneOptions& options) {
     game->_playerController = player;
     game->_stageFieldMaterialController = fieldColours;
     WeakRef<GameController> weakGame(game);
-    blendWatcher->onCameraBlendCompleteEvent.Subscribe([weakGame](VirtualCamera*, VirtualCamera*) {
+    blendWatcher->onCameraBlendCompleteEvent.SubscribeForever([weakGame](VirtualCamera*, VirtualCamera*) {
         if (GameController* controller = weakGame.Get()) controller->OnCameraSnappedToCurrentIsland();
     });
     session->SetActive(true);

@@ -289,14 +289,9 @@ void InputRecorder::EndFrame() {
 
 void InputRecorder::Close() {
     if (_listening) {
-        FrameLoop& loop = Engine::Loop();
-        loop.ApplicationPauseSent.Unsubscribe(_pause);
-        loop.ApplicationFocusSent.Unsubscribe(_focus);
-        loop.FrameEnded.Unsubscribe(_frameEnded);
-        loop.FrameStarted.Unsubscribe(_screen);
-        PointerInput::Instance().Arrived.Unsubscribe(_pointer);
-        PointerInput::Instance().Cancelled.Unsubscribe(_cancel);
-        KeyboardInput::Instance().KeyDown.Unsubscribe(_key);
+        for (Subscription* subscription :
+             {&_pause, &_focus, &_frameEnded, &_screen, &_pointer, &_cancel, &_key})
+            subscription->Reset();
         _listening = false;
     }
     if (_out) std::fclose(_out);

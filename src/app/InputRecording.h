@@ -80,7 +80,7 @@ private:
     int _width = 0, _height = 0;
     bool _fullScreen = false;
     std::vector<RecordedInput> _before, _input;
-    EventToken _pointer{}, _cancel{}, _key{}, _pause{}, _focus{}, _frameEnded{}, _screen{};
+    Subscription _pointer, _cancel, _key, _pause, _focus, _frameEnded, _screen;
 };
 
 /// A recording read back whole, checked before the first frame.

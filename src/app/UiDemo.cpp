@@ -234,8 +234,8 @@ UiDemo AddUiDemo() {
     titleNode->SetScale(0.3f);
     titleNode->SetAlpha(0);
     buttons->SetAlpha(0);
-    demo.AddButton->OnClick.Subscribe([counter] { counter->Add(10); });
-    demo.DoubleButton->OnClick.Subscribe([counter] { counter->Double(); });
+    demo.AddButton->OnClick.SubscribeForever([counter] { counter->Add(10); });
+    demo.DoubleButton->OnClick.SubscribeForever([counter] { counter->Double(); });
     return demo;
 }
 

@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     };
     // Presses go to the topmost UI target first; what the UI does not take reaches the world.
     PointerInput::Instance().SetRouter(&UiInput::Route);
-    PointerInput::Instance().Cancelled.Subscribe(&UiInput::CancelAll);
+    PointerInput::Instance().Cancelled.SubscribeForever(&UiInput::CancelAll);
 
     // A headless run that wants a picture draws into a hidden window on the simulated clock.
     if (!cl.Headless || !cl.ScreenshotFile.empty()) return RunDesktop(cl, buildScene, cl.Headless);

@@ -34,7 +34,6 @@ public:
         Current = ObservableListText<T>::Write(_observableList);
         Subscribe();
     }
-    ~ListStat() override { _observableList.Changed.Unsubscribe(_token); }
 
     StatType GetStatType() const override { return StatTypeOf<ObservableList<T>>(); }
     /// Any list type passes here; a list of other elements fails when the list is fetched.
@@ -46,7 +45,7 @@ public:
     /// marking the stat dirty. No wrapping of bare arrays here: stored texts are always in the object form.
     void Reconstruct(const std::string& value) override {
         Current = value;
-        _observableList.Changed.Unsubscribe(_token);
+        _token.Reset();
         _observableList.Clear();
         _decodeError.clear();
         if (!value.empty()) Decode(value, "the list is left empty");
@@ -106,7 +105,7 @@ private:
     }
 
     ObservableList<T> _observableList;
-    EventToken _token;
+    Subscription _token;
     std::string _decodeError;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "data/IObservableModel.h"
@@ -43,7 +44,7 @@ public:
 
     void Add(const T& item) {
         _list.push_back(item);
-        _tokens.push_back(EventToken{});
+        _tokens.push_back(Subscription{});
         Changed.Raise();
         Attach(_list.size() - 1);
     }
@@ -53,12 +54,11 @@ public:
         auto it = std::find(_list.begin(), _list.end(), item);
         if (it == _list.end()) return false;
         std::size_t index = static_cast<std::size_t>(it - _list.begin());
-        T removed = *it;
-        EventToken token = _tokens[index];
+        Subscription token = std::move(_tokens[index]);
         _list.erase(it);
         _tokens.erase(_tokens.begin() + static_cast<std::ptrdiff_t>(index));
         Changed.Raise();
-        if (IObservableModel* o = detail::AsObservable(removed)) o->PropertyChanged.Unsubscribe(token);
+        token.Reset();
         return true;
     }
 
@@ -82,21 +82,17 @@ public:
 private:
     void Append(const T& item) {
         _list.push_back(item);
-        _tokens.push_back(EventToken{});
+        _tokens.push_back(Subscription{});
         Attach(_list.size() - 1);
     }
     void Attach(std::size_t index) {
         if (IObservableModel* o = detail::AsObservable(_list[index]))
             _tokens[index] = o->PropertyChanged.Subscribe([this] { RaiseChangedEvent(); });
     }
-    void Detach(std::size_t index) {
-        if (IObservableModel* o = detail::AsObservable(_list[index]))
-            o->PropertyChanged.Unsubscribe(_tokens[index]);
-        _tokens[index] = EventToken{};
-    }
+    void Detach(std::size_t index) { _tokens[index].Reset(); }
 
     std::vector<T> _list;
-    std::vector<EventToken> _tokens;  ///< subscription to each observable element, parallel to _list
+    std::vector<Subscription> _tokens;  ///< subscription to each observable element, parallel to _list
 };
 
 }  // namespace cubeisles

@@ -22,21 +22,19 @@ struct StoreState {
     QorLog Log{"PlayerStats", DebugLevels::Info};
     Event<bool>* PauseStateChanged = nullptr;
     Event<>* ApplicationQuit = nullptr;
-    EventToken PauseToken;
-    EventToken QuitToken;
+    Subscription PauseToken;
+    Subscription QuitToken;
 
     StoreState() {
         // A reset forgets the table; a restart that must keep progress saves first, as a quit does.
         Engine::AddResetHook([this] {
-            Unsubscribe();
+            StopListening();
             Stats.reset();
         });
     }
-    void Unsubscribe() {
-        if (PauseStateChanged) PauseStateChanged->Unsubscribe(PauseToken);
-        if (ApplicationQuit) ApplicationQuit->Unsubscribe(QuitToken);
-        PauseToken = {};
-        QuitToken = {};
+    void StopListening() {
+        PauseToken.Reset();
+        QuitToken.Reset();
     }
 };
 
@@ -90,7 +88,7 @@ void PlayerStats::ReportFailure(const std::string& statKey) {
 
 void PlayerStats::SetApplicationEvents(Event<bool>* pauseStateChanged, Event<>* applicationQuit) {
     auto& state = State();
-    state.Unsubscribe();
+    state.StopListening();
     state.PauseStateChanged = pauseStateChanged;
     state.ApplicationQuit = applicationQuit;
 }
@@ -110,7 +108,7 @@ void PlayerStats::Initialize(std::shared_ptr<StatTable> stats) {
                 SaveToPlayerPrefs(key, entry->GetStatType());
         }
     }
-    state.Unsubscribe();
+    state.StopListening();
     if (state.PauseStateChanged)
         state.PauseToken = state.PauseStateChanged->Subscribe(&PlayerStats::OnPauseStateChanged);
     if (state.ApplicationQuit) state.QuitToken = state.ApplicationQuit->Subscribe(&PlayerStats::OnAppQuit);

@@ -358,10 +358,10 @@ void QorGm::DoAfterInitialized(InitializedAction action) {
         action(Parameters(), GameSettings());
         return;
     }
-    auto token = std::make_shared<EventToken>();
+    auto token = std::make_shared<Subscription>();
     *token = Initialized.Subscribe(
         [token, action = std::move(action)](const JsonValue&, const QorGmGameSettings&) {
-            Initialized.Unsubscribe(*token);
+            token->Reset();
             action(Parameters(), GameSettings());
         });
 }

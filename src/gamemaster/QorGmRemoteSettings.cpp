@@ -46,21 +46,16 @@ QorGmRemoteSettings::QorGmRemoteSettings() {
     StartOffline();
 }
 
-QorGmRemoteSettings::~QorGmRemoteSettings() {
-    QorGm::Initialized.Unsubscribe(_initializedToken);
-    QorGm::InitializationFailed.Unsubscribe(_failedToken);
-}
+QorGmRemoteSettings::~QorGmRemoteSettings() = default;
 
 void QorGmRemoteSettings::OnQorGmInitialized(const JsonValue& parameters, const QorGmGameSettings&) {
-    QorGm::Initialized.Unsubscribe(_initializedToken);
-    _initializedToken = {};
+    _initializedToken.Reset();
     const JsonValue* settings = parameters.Find("settings");
     if (!settings) {
         Log().Debug("Server did NOT return any RemoteSettings");
         // Start-up waits for Initialized, and a client that has initialized never fails again: without a
         // table from the server the stored one (or none) is what this run gets.
-        QorGm::InitializationFailed.Unsubscribe(_failedToken);
-        _failedToken = {};
+        _failedToken.Reset();
         StartOffline();
         return;
     }
@@ -79,8 +74,7 @@ void QorGmRemoteSettings::OnQorGmInitialized(const JsonValue& parameters, const 
 }
 
 void QorGmRemoteSettings::OnQorGmInitializationFailed() {
-    QorGm::InitializationFailed.Unsubscribe(_failedToken);
-    _failedToken = {};
+    _failedToken.Reset();
     Log().Warning("The game-master client could NOT initialize, the stored remote settings are used.");
     StartOffline();
 }

@@ -42,8 +42,8 @@ private:
     /// The value under `key` when settings are available; logs and gives none when they are not.
     const JsonValue* Lookup(std::string_view key);
 
-    EventToken _initializedToken;
-    EventToken _failedToken;
+    Subscription _initializedToken;
+    Subscription _failedToken;
 };
 
 }  // namespace cubeisles

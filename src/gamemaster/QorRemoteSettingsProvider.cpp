@@ -12,9 +12,9 @@ void QorRemoteSettingsProvider::DoAfterInitialized(std::function<void()> action)
         action();
         return;
     }
-    auto token = std::make_shared<EventToken>();
+    auto token = std::make_shared<Subscription>();
     *token = Initialized.Subscribe([this, token, action = std::move(action)](bool) {
-        Initialized.Unsubscribe(*token);
+        token->Reset();
         action();
     });
 }

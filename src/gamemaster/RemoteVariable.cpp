@@ -12,9 +12,7 @@ QorLog& RemoteVariable::Log() {
 
 RemoteVariable::RemoteVariable(std::string remoteKey) : _remoteKey(std::move(remoteKey)) {}
 
-RemoteVariable::~RemoteVariable() {
-    if (auto provider = _provider.lock()) provider->RemoteSettingsReceived.Unsubscribe(_receivedToken);
-}
+RemoteVariable::~RemoteVariable() = default;
 
 void RemoteVariable::Attach() {
     if (_remoteKey.empty()) return;

@@ -42,7 +42,7 @@ private:
 
     std::string _remoteKey;
     std::weak_ptr<QorRemoteSettingsProvider> _provider;
-    EventToken _receivedToken;
+    Subscription _receivedToken;
 };
 
 /// The typed part shared by the four kinds.

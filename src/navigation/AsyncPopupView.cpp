@@ -135,8 +135,7 @@ void AsyncPopupView::StopRoutines() {
 
 void AsyncPopupView::StopLoadingListener() {
     if (!_overlayClosedToken) return;
-    if (OverlayManager* overlays = Nav::Overlay()) overlays->Closed.Unsubscribe(_overlayClosedToken);
-    _overlayClosedToken = {};
+    _overlayClosedToken.Reset();
 }
 
 void AsyncPopupView::OnDestroy() {

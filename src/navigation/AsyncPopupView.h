@@ -63,7 +63,7 @@ private:
     bool _popupOpened = false;
     /// Real time (the frame clock's) after which the popup gives up; infinite without a limit.
     double _toBeClosedAt = 0;
-    EventToken _overlayClosedToken;
+    Subscription _overlayClosedToken;
 };
 
 }  // namespace cubeisles

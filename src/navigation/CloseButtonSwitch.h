@@ -14,7 +14,7 @@ namespace cubeisles {
 
 struct CloseButtonSwitch {
     /// Shows or hides `button` and `elements`; while shown, a click calls `onClick` (bound once).
-    static void Switch(Button* button, const std::vector<WeakRef<GameObject>>& elements, EventToken& token,
+    static void Switch(Button* button, const std::vector<WeakRef<GameObject>>& elements, Subscription& token,
                        bool shown, const std::function<void()>& onClick) {
         if (!button) return;
         for (auto& element : elements)
@@ -26,8 +26,8 @@ struct CloseButtonSwitch {
             Unbind(button, token);
         }
     }
-    static void Unbind(Button* button, EventToken& token) {
-        if (button && token) button->OnClick.Unsubscribe(token);
+    static void Unbind(Button* button, Subscription& token) {
+        if (button && token) token.Reset();
         token = {};
     }
 };

@@ -125,12 +125,8 @@ ContentBase* ContentManagerBase::Initialize(const std::shared_ptr<ContentParams>
 }
 
 void ContentManagerBase::DetachFromView() {
-    if (ContentBase* view = _listenedView.Get()) {
-        view->Opened.Unsubscribe(_openedToken);
-        view->Closed.Unsubscribe(_closedToken);
-    }
-    _openedToken = {};
-    _closedToken = {};
+    _openedToken.Reset();
+    _closedToken.Reset();
     _listenedView.Reset();
 }
 
@@ -140,8 +136,7 @@ void ContentManagerBase::ContentOpened() {
         Log.Error("ActiveView is NULL!");
         return;
     }
-    view->Opened.Unsubscribe(_openedToken);
-    _openedToken = {};
+    _openedToken.Reset();
     const std::string contentType = view->ContentType;
     Opened.Raise(contentType);
     Log.Info("Content Opened: " + contentType);
@@ -178,8 +173,7 @@ void ContentManagerBase::CloseAndDo(std::function<void()> onClosed) {
 }
 
 void ContentManagerBase::OnPreviousContentClosed(const std::string& /*closedContentType*/) {
-    Closed.Unsubscribe(_closeAndDoToken);
-    _closeAndDoToken = {};
+    _closeAndDoToken.Reset();
     WeakRef<ContentManagerBase> self(this);
     CoroutineController::DoAfterFixedUpdate([self] {
         ContentManagerBase* manager = self.Get();

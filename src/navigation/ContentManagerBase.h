@@ -109,9 +109,9 @@ private:
     void DetachFromView();
 
     WeakRef<ContentBase> _listenedView;
-    EventToken _openedToken;
-    EventToken _closedToken;
-    EventToken _closeAndDoToken;
+    Subscription _openedToken;
+    Subscription _closedToken;
+    Subscription _closeAndDoToken;
 };
 
 }  // namespace cubeisles

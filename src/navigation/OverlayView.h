@@ -55,7 +55,7 @@ protected:
     unsigned _openSerial = 0;
 
 private:
-    EventToken _closeClickToken;
+    Subscription _closeClickToken;
 };
 
 }  // namespace cubeisles

@@ -192,20 +192,15 @@ void PopupManager::PanelOnOpened(const std::string& /*contentType*/) {
 }
 
 void PopupManager::OnAllPanelAnimationsFinished(bool /*isSkipped*/) {
-    if (auto* handler = dynamic_cast<IPanelAnimationsHandler*>(_animationsSource.Get()))
-        handler->AllAnimationsFinished().Unsubscribe(_animationsToken);
-    _animationsToken = {};
+    _animationsToken.Reset();
     _animationsSource.Reset();
     StartOpenFromQueue(true);
 }
 
 void PopupManager::StopListeningToPanels() {
-    if (PanelManager* panels = _panelOpenedSource.Get()) panels->Opened.Unsubscribe(_panelOpenedToken);
-    _panelOpenedToken = {};
+    _panelOpenedToken.Reset();
     _panelOpenedSource.Reset();
-    if (auto* handler = dynamic_cast<IPanelAnimationsHandler*>(_animationsSource.Get()))
-        handler->AllAnimationsFinished().Unsubscribe(_animationsToken);
-    _animationsToken = {};
+    _animationsToken.Reset();
     _animationsSource.Reset();
 }
 

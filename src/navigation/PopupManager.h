@@ -122,9 +122,9 @@ private:
     void StopListeningToPanels();
 
     WeakRef<PanelManager> _panelOpenedSource;
-    EventToken _panelOpenedToken;
+    Subscription _panelOpenedToken;
     WeakRef<PanelView> _animationsSource;
-    EventToken _animationsToken;
+    Subscription _animationsToken;
 };
 
 }  // namespace cubeisles

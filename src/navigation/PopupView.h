@@ -52,7 +52,7 @@ protected:
     std::vector<WeakRef<GameObject>> _closeButtonElements;
 
 private:
-    EventToken _closeClickToken;
+    Subscription _closeClickToken;
     /// Bumped by every close, so that an opening that finishes after it does nothing.
     unsigned _openSerial = 0;
 };

@@ -105,7 +105,7 @@ bool CoroutineController::IsCoroutineRunning(const Routine& iEnumerator) {
 }
 
 void CoroutineController::OnCoroutineFinished(QorCoroutine& routine, bool isStopped) {
-    routine.Finished.Unsubscribe(routine._finishedToken);
+    routine._finishedToken.Reset();
     if (isStopped) return;
     auto& registry = State().Coroutines;
     auto it = registry.find(routine.Key);

@@ -32,8 +32,8 @@ void CoroutineWorker::Awake() {
 }
 
 void CoroutineWorker::OnDestroy() {
-    CoroutineController::CoroutineStarted.Unsubscribe(_started);
-    CoroutineController::CoroutineFinished.Unsubscribe(_finished);
+    _started.Reset();
+    _finished.Reset();
 }
 
 }  // namespace cubeisles

@@ -27,8 +27,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    EventToken _started;
-    EventToken _finished;
+    Subscription _started;
+    Subscription _finished;
 };
 
 }  // namespace cubeisles

@@ -92,10 +92,10 @@ void InternetConnectionController::DoAfterConnectionAvailable(std::function<void
         action();
         return;
     }
-    auto token = std::make_shared<EventToken>();
+    auto token = std::make_shared<Subscription>();
     *token = StatusChanged.Subscribe([action = std::move(action), token](bool connected) {
         if (!connected) return;
-        StatusChanged.Unsubscribe(*token);
+        token->Reset();
         action();
     });
 }

@@ -37,7 +37,7 @@ private:
     Routine _iEnumerator;
     bool _running = false;
     bool _stopped = false;
-    EventToken _finishedToken;
+    Subscription _finishedToken;
 };
 
 }  // namespace cubeisles

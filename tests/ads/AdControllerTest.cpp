@@ -51,7 +51,7 @@ protected:
     }
     bool Interstitial() { return Controller->StartAd(AdFormat::Interstitial, ""); }
 
-    EventToken RefusalToken;
+    Subscription RefusalToken;
     int _refusals = 0;
     // Modules outlive the controller, as they do in the game.
     test::FakeRateUs RateUs;

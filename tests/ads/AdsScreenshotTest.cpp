@@ -57,7 +57,9 @@ protected:
             return "no GL ES 3 surface: " + why;
         }
         UiRenderer::Instance().SetBackend(nullptr);
-        Engine::Loop().DrawStage.Subscribe([&] { surface->Clear(Color{0, 0, 0, 1}); });
+        const Subscription clear = Engine::Loop().DrawStage.Subscribe([&] {
+            surface->Clear(Color{0, 0, 0, 1});
+        });
         test::AddUiBackdrop(260);  // the world behind the screens
         Launch();
 

@@ -48,7 +48,8 @@ protected:
     /// The outcomes a screen would hear from a button.
     std::vector<std::string> Outcomes;
     void Listen(RewardedVideoButtonBehaviour* button) {
-        button->VideoFinished.Subscribe([this](RewardedVideoResult r) { Outcomes.push_back(ToString(r)); });
+        button->VideoFinished.SubscribeForever(
+            [this](RewardedVideoResult r) { Outcomes.push_back(ToString(r)); });
     }
     /// Launches and waits until a rewarded video is loaded.
     void LaunchWithVideo() {
@@ -128,7 +129,7 @@ TEST_F(RewardedVideoButtonTest, EveryReasonLocksTheButtonUntilItClears) {
 
     // With several reasons at once the button stays locked until the last one clears, and it says so
     // once each way.
-    timer->StateChanged.Subscribe([this](bool enabled) { States.push_back(enabled); });
+    timer->StateChanged.SubscribeForever([this](bool enabled) { States.push_back(enabled); });
     reasons[3].Hold();
     reasons[1].Hold();
     reasons[0].Hold();
@@ -153,7 +154,7 @@ TEST_F(RewardedVideoButtonTest, CountdownStandsStillWhileAnOverlayIsOpen) {
     LaunchWithVideo();
     auto* button = MakeButton(Timer(5));
     const double start = Time::RealTime();
-    button->StateChanged.Subscribe([this, button](bool enabled) {
+    button->StateChanged.SubscribeForever([this, button](bool enabled) {
         if (!enabled && button->EnableLock().Holders() == std::vector<std::string>{"Countdown"}) ++Finished;
     });
     Seconds(2);
@@ -225,9 +226,9 @@ TEST_F(RewardedVideoButtonTest, TheOutcomeReachesTheScreenOnePhysicsStepAfterThe
     button->TargetButton()->Click();
     Seconds(10.5f);
     PressCloseOnTheAd();
-    QorAd::AdFinished.Subscribe(
+    const Subscription finished = QorAd::AdFinished.Subscribe(
         [this](AdFormat, const std::string&, AdUserResult) { FinishedAt = Time::RealTime(); });
-    button->VideoFinished.Subscribe([this](RewardedVideoResult) { HeardAt = Time::RealTime(); });
+    button->VideoFinished.SubscribeForever([this](RewardedVideoResult) { HeardAt = Time::RealTime(); });
     ASSERT_TRUE(RunUntil([&] { return HeardAt >= 0; }, 1));
     EXPECT_NEAR(HeardAt - FinishedAt, Time::FixedDeltaTime(), kFrame + 1e-6);
 }
@@ -276,7 +277,7 @@ TEST_F(RewardedVideoButtonTest, TheRateUsSlotSuppressesTheCountdown) {
             b.SetCountdown(true, "", 2);
             b.SetShouldRateUsBlockCountdown(true);
         });
-    element->CountdownFinished.Subscribe([this] { ++Finished; });
+    element->CountdownFinished.SubscribeForever([this] { ++Finished; });
     Seconds(5);
     EXPECT_TRUE(element->InRateUsState);
     EXPECT_EQ(Finished, 0);
@@ -308,8 +309,8 @@ TEST_F(RewardedVideoButtonTest, ACountdownElementPausesWithItsPlainTwin) {
             b.SetCountdownImage(bar);
         },
         "Countdown");
-    plain->OnEnabledStatusChanged.Subscribe([this](bool enabled) { States.push_back(enabled); });
-    element->CountdownFinished.Subscribe([this] { ++Finished; });
+    plain->OnEnabledStatusChanged.SubscribeForever([this](bool enabled) { States.push_back(enabled); });
+    element->CountdownFinished.SubscribeForever([this] { ++Finished; });
 
     Seconds(1.5f);
     EXPECT_EQ(text->Text(), "4");
@@ -363,7 +364,7 @@ TEST_F(RewardedVideoButtonTest, TheActivityLockShowsAndHidesTheContainer) {
     GameObject* container = GameObject::Create("Container");
     auto* button = MakeButton<RewardedVideoButtonBehaviour>(
         [&](RewardedVideoButtonBehaviour& b) { b.SetContainer(container); });
-    button->ActiveChanged.Subscribe([this](bool active) { Changes.push_back(active); });
+    button->ActiveChanged.SubscribeForever([this](bool active) { Changes.push_back(active); });
     button->SetActive(false, "Tutorial");
     EXPECT_FALSE(container->ActiveSelf());
     button->SetActive(true, "Tutorial");

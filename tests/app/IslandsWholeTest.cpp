@@ -57,9 +57,9 @@ protected:
             [this](ProjectileBehaviour*) { Broken.push_back("Missed at " + Where()); });
     }
     void TearDown() override {
-        GameController::StageStarted.Unsubscribe(_tokens[0]);
-        ProjectileBehaviour::Launched.Unsubscribe(_tokens[1]);
-        ProjectileBehaviour::Missed.Unsubscribe(_tokens[2]);
+        _tokens[0].Reset();
+        _tokens[1].Reset();
+        _tokens[2].Reset();
         Engine::Reset();
         PointerInput::Instance().SetRouter(nullptr);
         DateTime::SetUtcSource(nullptr);
@@ -121,7 +121,7 @@ protected:
     std::vector<std::string> Broken;
 
 private:
-    EventToken _tokens[3];
+    Subscription _tokens[3];
     WeakRef<IslandBehaviour> _pending;
     std::string _pendingWhen;
 };

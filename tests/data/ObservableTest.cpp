@@ -19,7 +19,7 @@ struct Reward : IObservableModel {
 TEST(ObservableListTest, ChangesRaiseOnceAndAbsentRemovalRaisesNothing) {
     ObservableList<int> list;
     int changes = 0;
-    list.Changed.Subscribe([&] { ++changes; });
+    list.Changed.SubscribeForever([&] { ++changes; });
     list.Clear();
     EXPECT_EQ(changes, 1);  // clearing an empty list still reports once
     list.Add(3);
@@ -43,7 +43,7 @@ TEST(ObservableListTest, CopyRaisesNothingAndObservableElementsAreFollowedUntilR
     auto a = std::make_shared<Reward>(), b = std::make_shared<Reward>();
     ObservableList<std::shared_ptr<Reward>> list(std::vector<std::shared_ptr<Reward>>{a});
     int changes = 0;
-    list.Changed.Subscribe([&] { ++changes; });
+    list.Changed.SubscribeForever([&] { ++changes; });
     EXPECT_EQ(changes, 0);
     a->PropertyChanged.Raise();
     EXPECT_EQ(changes, 1);
@@ -62,12 +62,12 @@ TEST(ObservableListTest, CopyRaisesNothingAndObservableElementsAreFollowedUntilR
 TEST(ObservableListTest, SubscriberMayRemoveItselfDuringChanged) {
     ObservableList<int> list;
     std::vector<std::string> calls;
-    EventToken self;
+    Subscription self;
     self = list.Changed.Subscribe([&] {
         calls.push_back("self");
-        list.Changed.Unsubscribe(self);
+        self.Reset();
     });
-    list.Changed.Subscribe([&] { calls.push_back("other"); });
+    list.Changed.SubscribeForever([&] { calls.push_back("other"); });
     list.Add(1);
     list.Add(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"self", "other", "other"}));

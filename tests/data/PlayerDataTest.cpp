@@ -153,7 +153,7 @@ TEST_F(PlayerDataTest, SimulatedFirstSessionMovesTheLaunchTimeEveryTime) {
 
 TEST_F(PlayerDataTest, LoadTellsItIsDone) {
     int loaded = 0;
-    PlayerData::QorPlayerDataLoaded.Subscribe([&] { ++loaded; });
+    const Subscription loadedHeard = PlayerData::QorPlayerDataLoaded.Subscribe([&] { ++loaded; });
     Launch();
     EXPECT_EQ(loaded, 1);
     EXPECT_FALSE(PlayerStats::Get<bool>("FirstSession"));
@@ -200,7 +200,8 @@ TEST_F(PlayerDataTest, AdsAreOffForAVipWhateverTheAdsSwitch) {
 
 TEST_F(PlayerDataTest, TheZeroAdvertisingIdLeavesNoneAndTellsNobody) {
     int events = 0;
-    PlayerData::AdvertisingIdReceived.Subscribe([&](const std::string&, bool) { ++events; });
+    const Subscription received =
+        PlayerData::AdvertisingIdReceived.Subscribe([&](const std::string&, bool) { ++events; });
     Launch();
     PlayerData::SetAdvertisingId(std::string("stale"));
     Frames(2);  // the desktop's answer arrives on a later frame
@@ -221,9 +222,10 @@ TEST_F(PlayerDataTest, ARealAdvertisingIdIsKeptAndAnnounced) {
     } phone;
     AdvertisingId::SetSource(&phone);
     std::vector<std::string> events;
-    PlayerData::AdvertisingIdReceived.Subscribe([&](const std::string& id, bool tracking) {
-        events.push_back(id + (tracking ? " True" : " False"));
-    });
+    const Subscription received =
+        PlayerData::AdvertisingIdReceived.Subscribe([&](const std::string& id, bool tracking) {
+            events.push_back(id + (tracking ? " True" : " False"));
+        });
     Launch();
     Frames(1);
     AdvertisingId::SetSource(nullptr);

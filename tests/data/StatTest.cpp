@@ -19,7 +19,7 @@ namespace {
 // Counts a stat's Changed events.
 struct ChangeCounter {
     explicit ChangeCounter(BaseStat& stat) {
-        stat.Changed.Subscribe([this] { ++Count; });
+        stat.Changed.SubscribeForever([this] { ++Count; });
     }
     int Count = 0;
 };
@@ -146,7 +146,7 @@ TEST(ListStatTest, SetTakesTextOnlyAndReplacesTheElements) {
     ListStat<std::int32_t> skins(std::string("[1]"));
     ObservableList<std::int32_t>& list = skins.List();
     int listChanges = 0;
-    list.Changed.Subscribe([&] { ++listChanges; });
+    list.Changed.SubscribeForever([&] { ++listChanges; });
     EXPECT_TRUE(skins.Set<std::string>(R"({"_list":[8,9]})"));
     EXPECT_EQ(list.Items(), (std::vector<std::int32_t>{8, 9}));
     EXPECT_EQ(listChanges, 3);  // one clear, two adds

@@ -27,10 +27,10 @@ protected:
     /// Subscribes to the provider's two events, noting each with its flag.
     QorRemoteSettingsProvider& Watch() {
         QorRemoteSettingsProvider& provider = QorGm::RemoteSettings();
-        provider.RemoteSettingsReceived.Subscribe(
-            [this](bool ok) { Events.push_back(std::string("received ") + (ok ? "true" : "false")); });
-        provider.Initialized.Subscribe(
-            [this](bool ok) { Events.push_back(std::string("initialized ") + (ok ? "true" : "false")); });
+        _watching.push_back(provider.RemoteSettingsReceived.Subscribe(
+            [this](bool ok) { Events.push_back(std::string("received ") + (ok ? "true" : "false")); }));
+        _watching.push_back(provider.Initialized.Subscribe(
+            [this](bool ok) { Events.push_back(std::string("initialized ") + (ok ? "true" : "false")); }));
         return provider;
     }
     static std::string Envelope(std::optional<std::string> settings) {
@@ -41,6 +41,7 @@ protected:
     static std::optional<std::string> Stored() { return PreferenceStore::Current().TryGetString("settings"); }
 
     std::vector<std::string> Events;
+    std::vector<Subscription> _watching;
 };
 
 TEST_F(QorGmRemoteSettingsTest, TheServersTableIsStoredAsSentAndVariablesHoldItBeforeInitialized) {

@@ -137,7 +137,8 @@ TEST_F(ContentManagerTest, ASecondDefinitionOfAKeyIsRefusedAndTheFirstStays) {
 TEST_F(ContentManagerTest, InitializeMakesTheViewActiveAndReportsItsOpeningAndClosing) {
     DefineOverlays({"LoadingOverlay"});
     std::vector<std::string> order;
-    Overlays->ActiveViewChanged.Subscribe([&](const std::string& t) { order.push_back("changed " + t); });
+    Overlays->ActiveViewChanged.SubscribeForever(
+        [&](const std::string& t) { order.push_back("changed " + t); });
     auto params = std::make_shared<OverlayParams>("LoadingOverlay", false, true, false);
     OverlayView* view = Overlays->Open(params);
     ASSERT_NE(view, nullptr);

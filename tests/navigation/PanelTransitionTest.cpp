@@ -155,7 +155,7 @@ TEST_F(PanelTransitionTest, NoneToNoneChangesWithoutAnyTweenAndAllowsPopupsAsSoo
     Frames(2);
     EXPECT_EQ(TweenManager::Instance().Count(), 0u);
     bool allowedWhenOpened = false;
-    Panels->Opened.Subscribe([&](const std::string&) { allowedWhenOpened = Popups->ShouldOpenPopup; });
+    Panels->Opened.SubscribeForever([&](const std::string&) { allowedWhenOpened = Popups->ShouldOpenPopup; });
     Panels->ChangePanel(std::make_shared<PanelParams>("CustomizationPanel"));
     EXPECT_FALSE(Popups->ShouldOpenPopup);
     EXPECT_TRUE(Happened("panel closed InGamePanel"));

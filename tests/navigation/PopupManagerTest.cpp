@@ -60,7 +60,7 @@ TEST_F(PopupManagerTest, AStackedPopupOpensBeforeThoseWaiting) {
 
 TEST_F(PopupManagerTest, AfterTheLastPopupClosesAllPopupsClosedIsRaisedAndTheDimAndBlockerGo) {
     int allClosed = 0;
-    Popups->AllPopupsClosed.Subscribe([&] { ++allClosed; });
+    Popups->AllPopupsClosed.SubscribeForever([&] { ++allClosed; });
     Popups->Register("A");
     Frames(1);
     EXPECT_TRUE(Blocker()->ActiveSelf());
@@ -194,7 +194,7 @@ TEST_F(PopupManagerTest, PopupsWaitForThePanelsOwnAnimations) {
 
 TEST_F(PopupManagerTest, RegistrationsAreAnnouncedAndNoDuplicatePopupsAreCheckedAgainstTheActiveOneToo) {
     int incoming = 0;
-    Popups->IncomingPopupScreen.Subscribe([&] { ++incoming; });
+    Popups->IncomingPopupScreen.SubscribeForever([&] { ++incoming; });
     Popups->SetNoDuplicateList({"A"});
     Popups->Register("A");
     Popups->Register("B");

@@ -21,9 +21,9 @@ protected:
         QorLog::IsDebugModeOn = true;
         InternetConnectionController::Log().DebugLevel = DebugLevels::Debug;
         Reachability::SetOverride([this] { return Network; });
-        InternetConnectionController::StatusChanged.Subscribe(
+        _status = InternetConnectionController::StatusChanged.Subscribe(
             [this](bool v) { Events.push_back(std::string("Status ") + QorLog::Bool(v)); });
-        InternetConnectionController::ConnectionSourceChanged.Subscribe(
+        _source = InternetConnectionController::ConnectionSourceChanged.Subscribe(
             [this](bool v) { Events.push_back(std::string("Source ") + QorLog::Bool(v)); });
     }
     void TearDown() override {
@@ -36,6 +36,9 @@ protected:
 
     R Network = R::NotReachable;
     std::vector<std::string> Events;
+
+private:
+    Subscription _status, _source;
 };
 
 TEST_F(ConnectivityWatchTest, NoConnectionBeforeInitializeAndThePollFollowsTheNetwork) {

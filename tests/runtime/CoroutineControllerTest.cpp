@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/WhileAlive.h"
 #include "runtime/CoroutineController.h"
 #include "runtime/CoroutineWorker.h"
 #include "support/EngineTest.h"
@@ -15,7 +17,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         QorLog::IsDebugModeOn = true;
-        CoroutineController::CoroutineFinished.Subscribe([this](QorCoroutine& c, bool stopped) {
+        _finished = CoroutineController::CoroutineFinished.Subscribe([this](QorCoroutine& c, bool stopped) {
             Finished.push_back(c.Key + (stopped ? ":stopped" : ":done"));
         });
     }
@@ -24,6 +26,16 @@ protected:
         EngineTest::TearDown();
     }
     std::vector<std::string> Finished;
+
+private:
+    Subscription _finished;
+};
+
+/// Counts the deferred work that reached it.
+class Target : public Component {
+    CUBEISLES_COMPONENT(Target)
+public:
+    int Runs = 0;
 };
 
 struct Steps {
@@ -173,3 +185,16 @@ TEST(RoutineKindNameTest, NamesComeFromTheProducingFunction) {
 }
 
 }  // namespace
+
+TEST_F(CoroutineControllerTest, DeferredWorkOfADestroyedOwnerIsDroppedAndTheRestStillRuns) {
+    Target* kept = GameObject::Create("kept")->AddComponent<Target>();
+    Target* gone = GameObject::Create("gone")->AddComponent<Target>();
+    for (Target* t : {kept, gone}) {
+        CoroutineController::DoAfterFixedUpdate(WhileAlive(t, [t] { ++t->Runs; }));
+        CoroutineController::DoAfterGivenTime(0.1f, WhileAlive(t, [t] { ++t->Runs; }));
+        CoroutineController::DoAfterCondition([] { return true; }, WhileAlive(t, [t] { ++t->Runs; }));
+    }
+    GameObject::DestroyImmediate(gone->GetGameObject());  // the work still queued names freed memory
+    Seconds(0.5f);
+    EXPECT_EQ(kept->Runs, 3);
+}

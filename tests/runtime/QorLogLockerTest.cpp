@@ -75,7 +75,7 @@ TEST_F(QorLogTest, ALoggerOfContentWritesItsErrorsWithTheSwitchOffAndOnlyThem) {
 TEST(LockerTest, ReportsFirstHolderAndLastRelease) {
     Locker locker;
     std::vector<bool> events;
-    locker.LockStatusChanged.Subscribe([&](bool locked) { events.push_back(locked); });
+    locker.LockStatusChanged.SubscribeForever([&](bool locked) { events.push_back(locked); });
     locker.Lock(false, "x");  // never held: nothing
     locker.Lock(true, "a");
     locker.Lock(true, "a");

@@ -219,31 +219,40 @@ protected:
 private:
     void Record() {
         auto add = [this](std::string text) { Events.push_back({std::move(text), Time::RealTime()}); };
-        QorAd::AdRequestResult.Subscribe([add](AdFormat f, const std::string& key, AdNetworkResult r) {
-            add(std::string("AdRequestResult ") + ToString(f) + " " + key + " " + ToString(r));
-        });
-        QorAd::AdStarted.Subscribe([add](AdFormat f, const std::string& key) {
+        _recording.push_back(
+            QorAd::AdRequestResult.Subscribe([add](AdFormat f, const std::string& key, AdNetworkResult r) {
+                add(std::string("AdRequestResult ") + ToString(f) + " " + key + " " + ToString(r));
+            }));
+        _recording.push_back(QorAd::AdStarted.Subscribe([add](AdFormat f, const std::string& key) {
             add(std::string("AdStarted ") + ToString(f) + " " + key);
-        });
-        QorAd::AdFinished.Subscribe([add](AdFormat f, const std::string& key, AdUserResult r) {
-            add(std::string("AdFinished ") + ToString(f) + " " + key + " " + ToString(r));
-        });
-        QorAd::RewardedVideoFinished.Subscribe([add](const std::string& reason, AdUserResult r) {
-            add("RewardedVideoFinished " + reason + " " + ToString(r));
-        });
-        QorAd::BannerVisibilityStateChanged.Subscribe([add](const std::string& key, bool visible) {
-            add("BannerVisibilityStateChanged " + key + " " + QorLog::Bool(visible));
-        });
-        QorAd::RewardedVideoWatchableStateChanged.Subscribe([add](const std::string& key, bool watchable) {
-            add("RewardedVideoWatchableStateChanged " + key + " " + QorLog::Bool(watchable));
-        });
-        QorAd::InterstitialStartAttempted.Subscribe([add] { add("InterstitialStartAttempted"); });
+        }));
+        _recording.push_back(
+            QorAd::AdFinished.Subscribe([add](AdFormat f, const std::string& key, AdUserResult r) {
+                add(std::string("AdFinished ") + ToString(f) + " " + key + " " + ToString(r));
+            }));
+        _recording.push_back(
+            QorAd::RewardedVideoFinished.Subscribe([add](const std::string& reason, AdUserResult r) {
+                add("RewardedVideoFinished " + reason + " " + ToString(r));
+            }));
+        _recording.push_back(
+            QorAd::BannerVisibilityStateChanged.Subscribe([add](const std::string& key, bool visible) {
+                add("BannerVisibilityStateChanged " + key + " " + QorLog::Bool(visible));
+            }));
+        _recording.push_back(QorAd::RewardedVideoWatchableStateChanged.Subscribe(
+            [add](const std::string& key, bool watchable) {
+                add("RewardedVideoWatchableStateChanged " + key + " " + QorLog::Bool(watchable));
+            }));
+        _recording.push_back(
+            QorAd::InterstitialStartAttempted.Subscribe([add] { add("InterstitialStartAttempted"); }));
         if (OverlayManager* overlays = Nav::Overlay()) {
-            overlays->Opened.Subscribe([add](const std::string& type) { add("Overlay opened " + type); });
-            overlays->Closed.Subscribe([add](const std::string& type) { add("Overlay closed " + type); });
+            _recording.push_back(overlays->Opened.Subscribe(
+                [add](const std::string& type) { add("Overlay opened " + type); }));
+            _recording.push_back(overlays->Closed.Subscribe(
+                [add](const std::string& type) { add("Overlay closed " + type); }));
         }
     }
 
+    std::vector<Subscription> _recording;
     TempDirectory _dir;
     DateTime _epoch = At(12, 0, 0);
 };

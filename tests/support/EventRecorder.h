@@ -1,11 +1,9 @@
 #pragma once
 // Listens to events for as long as it lives and keeps the names of their raises in order (or a line made
 // from each raise's arguments), so a test asks what happened (Count("Detonated"), Names()) instead of
-// wiring a counter per event by hand. Only for events that outlive it (static ones, or ones of objects
-// the test keeps until the recorder goes).
+// wiring a counter per event by hand. Its subscriptions end with it, so an event may also go first.
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,23 +18,19 @@ public:
     EventRecorder() = default;
     EventRecorder(const EventRecorder&) = delete;
     EventRecorder& operator=(const EventRecorder&) = delete;
-    ~EventRecorder() {
-        for (auto& end : _ends) end();
-    }
+    ~EventRecorder() = default;
 
     /// From now on every raise of `event` is recorded as `name`.
     template <class... Args>
     EventRecorder& Record(Event<Args...>& event, std::string name) {
-        const EventToken token = event.Subscribe([this, name](Args...) { _names.push_back(name); });
-        _ends.push_back([&event, token] { event.Unsubscribe(token); });
+        _subscriptions.push_back(event.Subscribe([this, name](Args...) { _names.push_back(name); }));
         return *this;
     }
     /// From now on every raise of `event` is recorded as what `describe` makes of its arguments.
     template <class... Args, class Describe>
     EventRecorder& RecordWith(Event<Args...>& event, Describe describe) {
-        const EventToken token =
-            event.Subscribe([this, describe](Args... args) { _names.push_back(describe(args...)); });
-        _ends.push_back([&event, token] { event.Unsubscribe(token); });
+        _subscriptions.push_back(
+            event.Subscribe([this, describe](Args... args) { _names.push_back(describe(args...)); }));
         return *this;
     }
     /// The projectile's three events, as "Launched", "Detonated" and "Missed".
@@ -56,7 +50,7 @@ public:
 
 private:
     std::vector<std::string> _names;
-    std::vector<std::function<void()>> _ends;
+    std::vector<Subscription> _subscriptions;  ///< end with the recorder
 };
 
 }  // namespace cubeisles::test

@@ -93,7 +93,7 @@ protected:
         Game = GameController::Find();
         Player = Engine::ActiveScene().FindObjectOfType<PlayerControllerBehaviour>();
         if (auto* watcher = Engine::ActiveScene().FindObjectOfType<CameraBlendWatcher>())
-            watcher->onCameraBlendCompleteEvent.Subscribe(
+            watcher->onCameraBlendCompleteEvent.SubscribeForever(
                 [this](VirtualCamera*, VirtualCamera*) { ++CameraSettled; });
         ASSERT_NE(Game, nullptr);
         ASSERT_NE(Player, nullptr);

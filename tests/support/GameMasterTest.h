@@ -104,8 +104,8 @@ protected:
         _failedToken = QorGm::InitializationFailed.Subscribe([this] { ++Failures; });
     }
     void TearDown() override {
-        QorGm::Initialized.Unsubscribe(_initializedToken);
-        QorGm::InitializationFailed.Unsubscribe(_failedToken);
+        _initializedToken.Reset();
+        _failedToken.Reset();
         EngineTest::TearDown();
         Reachability::SetOverride(nullptr);
         QorGm::SetPlayerRecord(nullptr);
@@ -181,8 +181,8 @@ protected:
     int Failures = 0;
 
 private:
-    EventToken _initializedToken;
-    EventToken _failedToken;
+    Subscription _initializedToken;
+    Subscription _failedToken;
 };
 
 }  // namespace cubeisles::test

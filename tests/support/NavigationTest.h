@@ -150,9 +150,10 @@ protected:
     };
     /// Records "<kind> opening|opened|closed <type>".
     void Watch(ContentManagerBase* manager, const std::string& kind) {
-        manager->Opening.Subscribe([this, kind](const std::string& t) { Note(kind + " opening " + t); });
-        manager->Opened.Subscribe([this, kind](const std::string& t) { Note(kind + " opened " + t); });
-        manager->Closed.Subscribe([this, kind](const std::string& t) { Note(kind + " closed " + t); });
+        manager->Opening.SubscribeForever(
+            [this, kind](const std::string& t) { Note(kind + " opening " + t); });
+        manager->Opened.SubscribeForever([this, kind](const std::string& t) { Note(kind + " opened " + t); });
+        manager->Closed.SubscribeForever([this, kind](const std::string& t) { Note(kind + " closed " + t); });
     }
     void Note(const std::string& what) { History.push_back({what, Time::RealTime()}); }
     bool Happened(const std::string& what) const { return TimeOf(what) >= 0; }

@@ -54,11 +54,9 @@ struct ClickCounter {
     explicit ClickCounter(Button* b) : button(b) {
         token = b->OnClick.Subscribe([this] { ++clicks; });
     }
-    ~ClickCounter() {
-        if (auto* b = button.Get()) b->OnClick.Unsubscribe(token);
-    }
+    ~ClickCounter() { token.Reset(); }
     WeakRef<Button> button;
-    EventToken token;
+    Subscription token;
     int clicks = 0;
 };
 
@@ -68,9 +66,9 @@ struct WorldRecorder {
         token = PointerInput::Instance().WorldPointer.Subscribe(
             [this](const PointerEvent& e) { events.push_back(e); });
     }
-    ~WorldRecorder() { PointerInput::Instance().WorldPointer.Unsubscribe(token); }
+    ~WorldRecorder() { token.Reset(); }
     std::vector<PointerEvent> events;
-    EventToken token;
+    Subscription token;
 };
 
 }  // namespace cubeisles::test

@@ -22,10 +22,8 @@ void ButtonAnimatorBehaviour::Awake() {
 }
 
 void ButtonAnimatorBehaviour::OnDestroy() {
-    if (Button* button = _button.Get()) {
-        button->Pressed.Unsubscribe(_downToken);
-        button->Released.Unsubscribe(_upToken);
-    }
+    _downToken.Reset();
+    _upToken.Reset();
 }
 
 void ButtonAnimatorBehaviour::ManageBlackenStates(bool state) {

@@ -44,8 +44,8 @@ private:
 
     bool _myState = false;     ///< true while the button is shown usable (no darkening)
     bool _inputState = false;  ///< pressed
-    EventToken _downToken{};
-    EventToken _upToken{};
+    Subscription _downToken{};
+    Subscription _upToken{};
 };
 
 }  // namespace cubeisles

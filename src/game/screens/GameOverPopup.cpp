@@ -129,7 +129,7 @@ GameOverPopup* GameOverPopup::Build(RectNode* layer) {
     retry->SetSize({700, 200});
     retry->SetPosition({0, -220});
     Button* retryButton = W::GreenPill(retry, "RetryButton", "RETRY", {640, 176});
-    retryButton->OnClick.Subscribe([self] {
+    retryButton->OnClick.SubscribeForever([self] {
         if (GameOverPopup* p = self.Get()) p->Restart();
     });
     popup->_retryContainer = retry->GetGameObject();
@@ -139,7 +139,7 @@ GameOverPopup* GameOverPopup::Build(RectNode* layer) {
     free->SetSize({700, 200});
     free->SetPosition({0, -220});
     Button* freeButton = W::GreenPill(free, "ContinueWithoutAdButton", "CONTINUE", {640, 176});
-    freeButton->OnClick.Subscribe([self] {
+    freeButton->OnClick.SubscribeForever([self] {
         if (GameOverPopup* p = self.Get()) p->ContinueWithoutAd();
     });
     popup->_continueWithoutAdButton = freeButton;
@@ -152,7 +152,7 @@ GameOverPopup* GameOverPopup::Build(RectNode* layer) {
     noThanksNode->SetSize({520, 130});
     noThanksNode->SetPosition({0, -640});
     Button* noThanksButton = noThanks->GetGameObject()->AddComponent<Button>();
-    noThanksButton->OnClick.Subscribe([self] {
+    noThanksButton->OnClick.SubscribeForever([self] {
         if (GameOverPopup* p = self.Get()) p->Restart();
     });
     noThanks->GetGameObject()->SetActive(false);
@@ -192,7 +192,7 @@ void GameOverPopup::Open(const std::shared_ptr<PopupParams>& panelParams) {
 
     if (Button* free = _continueWithoutAdButton.Get()) free->SetInteractable(true);
     SubscribeRestart();
-    if (!_videoSubscribed) {
+    if (!_countdownVideoToken && !_continueVideoToken) {
         WeakRef<GameOverPopup> self(this);
         auto heard = [self](RewardedVideoResult result) {
             if (GameOverPopup* p = self.Get()) p->OnRewardedVideoFinished(result);
@@ -201,7 +201,6 @@ void GameOverPopup::Open(const std::shared_ptr<PopupParams>& panelParams) {
             _countdownVideoToken = countdown->VideoFinished.Subscribe(heard);
         if (CustomRewardedVideoButton* button = _continueButton.Get())
             _continueVideoToken = button->VideoFinished.Subscribe(heard);
-        _videoSubscribed = true;
     }
 
     if (CrystalAmountElement* crystals = _crystalElement.Get()) {
@@ -213,19 +212,11 @@ void GameOverPopup::Open(const std::shared_ptr<PopupParams>& panelParams) {
 
 void GameOverPopup::SubscribeRestart() {
     CountdownRewardedVideoButtonElement* countdown = _countdownContinueButton.Get();
-    if (_restartSubscribed || !countdown) return;
+    if (_restartToken || !countdown) return;
     WeakRef<GameOverPopup> self(this);
     _restartToken = countdown->CountdownFinished.Subscribe([self] {
         if (GameOverPopup* p = self.Get()) p->Restart();
     });
-    _restartSubscribed = true;
-}
-
-void GameOverPopup::UnsubscribeRestart() {
-    if (!_restartSubscribed) return;
-    if (CountdownRewardedVideoButtonElement* countdown = _countdownContinueButton.Get())
-        countdown->CountdownFinished.Unsubscribe(_restartToken);
-    _restartSubscribed = false;
 }
 
 void GameOverPopup::Release() {
@@ -234,14 +225,9 @@ void GameOverPopup::Release() {
         countdown->SetEnabled(false);
     if (CoroutineController::IsCoroutineRunning(NoThanksRoutineKey))
         CoroutineController::StopCoroutine(NoThanksRoutineKey);
-    UnsubscribeRestart();
-    if (_videoSubscribed) {
-        if (CountdownRewardedVideoButtonElement* countdown = _countdownContinueButton.Get())
-            countdown->VideoFinished.Unsubscribe(_countdownVideoToken);
-        if (CustomRewardedVideoButton* button = _continueButton.Get())
-            button->VideoFinished.Unsubscribe(_continueVideoToken);
-        _videoSubscribed = false;
-    }
+    _restartToken.Reset();
+    _countdownVideoToken.Reset();
+    _continueVideoToken.Reset();
     _gameOverParams.reset();
 }
 
@@ -267,7 +253,7 @@ void GameOverPopup::ClosePopupNow() {
 }
 
 void GameOverPopup::OnDestroy() {
-    if (_restartSubscribed || _videoSubscribed) Release();
+    if (_restartToken || _countdownVideoToken || _continueVideoToken) Release();
     PopupView::OnDestroy();
 }
 
@@ -279,7 +265,7 @@ void GameOverPopup::OnRewardedVideoFinished(RewardedVideoResult result) {
     if (result != RewardedVideoResult::Watched) return;
     Continue();
     // Paid for: the countdown may no longer restart the level.
-    UnsubscribeRestart();
+    _restartToken.Reset();
 }
 
 void GameOverPopup::Continue() {

@@ -81,12 +81,10 @@ private:
     static Routine ShowNoThanksLater(WeakRef<GameOverPopup> self);
     void Release();
     void SubscribeRestart();
-    void UnsubscribeRestart();
 
     std::shared_ptr<GameOverPopupParams> _gameOverParams;
     bool _closedReported = false;
-    EventToken _restartToken{}, _countdownVideoToken{}, _continueVideoToken{};
-    bool _restartSubscribed = false, _videoSubscribed = false;
+    Subscription _restartToken{}, _countdownVideoToken{}, _continueVideoToken{};
 };
 
 }  // namespace cubeisles

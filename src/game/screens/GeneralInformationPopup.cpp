@@ -130,8 +130,7 @@ void GeneralInformationPopup::Open(const std::shared_ptr<PopupParams>& popupPara
 }
 
 void GeneralInformationPopup::Reset() {
-    for (auto& [button, token] : _clickTokens)
-        if (Button* b = button.Get()) b->OnClick.Unsubscribe(token);
+    for (auto& [button, token] : _clickTokens) token.Reset();
     _clickTokens.clear();
     for (auto& element : _buttons)
         if (CustomizableButtonElement* e = element.Get()) e->GetGameObject()->SetActive(true);

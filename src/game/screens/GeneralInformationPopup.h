@@ -56,7 +56,7 @@ private:
     /// Shows every button and the title again and drops the buttons' actions.
     void Reset();
 
-    std::vector<std::pair<WeakRef<Button>, EventToken>> _clickTokens;
+    std::vector<std::pair<WeakRef<Button>, Subscription>> _clickTokens;
 };
 
 }  // namespace cubeisles

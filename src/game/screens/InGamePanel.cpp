@@ -209,7 +209,7 @@ InGamePanel* InGamePanel::Build(RectNode* layer) {
     vibrationElement->_onContainer.Get()->SetActive(vibrating);
     vibrationElement->_offContainer.Get()->SetActive(!vibrating);
     WeakRef<VibrationButtonElement> vibrationRef(vibrationElement);
-    vibration->GetGameObject()->AddComponent<Button>()->OnClick.Subscribe([vibrationRef] {
+    vibration->GetGameObject()->AddComponent<Button>()->OnClick.SubscribeForever([vibrationRef] {
         if (VibrationButtonElement* v = vibrationRef.Get()) v->OnButtonClick();
     });
     panel->_vibrationButton = vibrationElement;
@@ -285,12 +285,11 @@ InGamePanel* InGamePanel::Build(RectNode* layer) {
 
 void InGamePanel::Open(const std::shared_ptr<PanelParams>& panelParams) {
     PanelView::Open(panelParams);
-    if (!_detonatedSubscribed) {
+    if (!_detonatedToken) {
         WeakRef<InGamePanel> self(this);
         _detonatedToken = ProjectileBehaviour::Detonated.Subscribe([self](ProjectileBehaviour* projectile) {
             if (InGamePanel* p = self.Get()) p->OnDetonated(projectile);
         });
-        _detonatedSubscribed = true;
     }
     _handAnimFinishCheck = false;
     PlaceHand();
@@ -307,13 +306,11 @@ void InGamePanel::Open(const std::shared_ptr<PanelParams>& panelParams) {
 
     if (GameObject* skip = _skipLevelContainer.Get()) skip->SetActive(params.ShowSkipLevel);
     if (GameObject* block = _blockSkipLevel.Get()) block->SetActive(!params.CanSkipLevel);
-    if (RewardedVideoButtonBehaviour* button = _skipLevelRewardedVideoButton.Get();
-        button && !_skipSubscribedTo) {
+    if (RewardedVideoButtonBehaviour* button = _skipLevelRewardedVideoButton.Get(); button && !_skipToken) {
         WeakRef<InGamePanel> self(this);
         _skipToken = button->VideoFinished.Subscribe([self](RewardedVideoResult result) {
             if (InGamePanel* p = self.Get()) p->OnRewardedVideoFinished(result);
         });
-        _skipSubscribedTo = button;
     }
 
     EnableStages();
@@ -336,14 +333,13 @@ void InGamePanel::Open(const std::shared_ptr<PanelParams>& panelParams) {
     }
     if (!IsHandAnimationRunning())
         if (GameObject* hand = _handImage.Get()) hand->SetActive(false);
-    if (!_worldSubscribed) {
+    if (!_worldToken) {
         // The first touch on the world is the player starting to aim: the hint has done its job.
         WeakRef<InGamePanel> self(this);
         _worldToken = PointerInput::Instance().WorldPointer.Subscribe([self](const PointerEvent& e) {
             InGamePanel* p = self.Get();
             if (p && e.Phase == PointerPhase::Down && !p->_handAnimFinishCheck) p->FinishHandAnimation();
         });
-        _worldSubscribed = true;
     }
     IsSuccess = false;
 }
@@ -360,13 +356,9 @@ void InGamePanel::Close() {
 }
 
 void InGamePanel::Unsubscribe() {
-    if (RewardedVideoButtonBehaviour* button = _skipSubscribedTo.Get())
-        button->VideoFinished.Unsubscribe(_skipToken);
-    _skipSubscribedTo.Reset();
-    if (_detonatedSubscribed) ProjectileBehaviour::Detonated.Unsubscribe(_detonatedToken);
-    _detonatedSubscribed = false;
-    if (_worldSubscribed) PointerInput::Instance().WorldPointer.Unsubscribe(_worldToken);
-    _worldSubscribed = false;
+    _skipToken.Reset();
+    _detonatedToken.Reset();
+    _worldToken.Reset();
 }
 
 void InGamePanel::OnDestroy() {

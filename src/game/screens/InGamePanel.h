@@ -134,9 +134,7 @@ private:
     unsigned _handCycle = 0;
     std::string _handRoutineKey;
     std::vector<const StageSprite*> _stageSpriteOf;
-    EventToken _detonatedToken{}, _skipToken{}, _worldToken{}, _skinToken{};
-    bool _detonatedSubscribed = false, _worldSubscribed = false;
-    WeakRef<RewardedVideoButtonBehaviour> _skipSubscribedTo;
+    Subscription _detonatedToken{}, _skipToken{}, _worldToken{}, _skinToken{};
 };
 
 }  // namespace cubeisles

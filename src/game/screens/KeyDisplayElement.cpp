@@ -36,8 +36,8 @@ void KeyDisplayElement::OnEnable() {
 }
 
 void KeyDisplayElement::OnDisable() {
-    if (_collectingToken) KeyBehaviour::KeyCollecting.Unsubscribe(_collectingToken);
-    if (_collectedToken) KeyBehaviour::KeyCollected.Unsubscribe(_collectedToken);
+    if (_collectingToken) _collectingToken.Reset();
+    if (_collectedToken) _collectedToken.Reset();
     _collectingToken = {};
     _collectedToken = {};
 }

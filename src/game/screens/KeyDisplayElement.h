@@ -42,8 +42,8 @@ protected:
     void OnDisable() override;
 
 private:
-    EventToken _collectingToken{};
-    EventToken _collectedToken{};
+    Subscription _collectingToken{};
+    Subscription _collectedToken{};
 };
 
 }  // namespace cubeisles

@@ -66,7 +66,7 @@ void MovingCrystalAnimator::ResetPositions() {
 void MovingCrystalAnimator::Move(std::function<void()> onComplete) {
     if (onComplete) {
         auto forward = std::make_shared<std::function<void()>>(std::move(onComplete));
-        _firstCrystalCollected.Subscribe([forward] { (*forward)(); });
+        _firstCrystalCollected.SubscribeForever([forward] { (*forward)(); });
     }
     const Vector3 target = _targetPosition ? _targetPosition.Get()->LocalPosition() : Vector3{0, 0, 0};
     _longestFlight = 0;

@@ -96,7 +96,7 @@ void NoInternetOverlay::CloseSelf() {
 }
 
 void NoInternetOverlay::StopListening() {
-    if (_listening) InternetConnectionController::StatusChanged.Unsubscribe(_statusToken);
+    if (_listening) _statusToken.Reset();
     _listening = false;
 }
 

@@ -38,7 +38,7 @@ private:
     void CloseSelf();
     void StopListening();
 
-    EventToken _statusToken{};
+    Subscription _statusToken{};
     bool _listening = false;
 };
 

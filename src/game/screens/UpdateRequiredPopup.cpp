@@ -57,7 +57,7 @@ UpdateRequiredPopup* UpdateRequiredPopup::Build(RectNode* layer) {
     okNode->SetAnchor({0.5f, 0});
     okNode->SetPosition({0, 170});
     WeakRef<UpdateRequiredPopup> self(popup);
-    ok->OnClick.Subscribe([self] {
+    ok->OnClick.SubscribeForever([self] {
         if (UpdateRequiredPopup* p = self.Get()) p->OnOkButtonClicked();
     });
     return popup;

@@ -111,7 +111,7 @@ VictoryPopup* VictoryPopup::Build(RectNode* layer) {
     popup->_noAdsContinueButton = noAdsProceed;
     popup->_noAdsContainer = noAds->GetGameObject();
     for (Button* button : {proceed, noAdsProceed})
-        button->OnClick.Subscribe([self] {
+        button->OnClick.SubscribeForever([self] {
             if (VictoryPopup* p = self.Get()) p->OnContinueButtonClicked();
         });
 
@@ -190,7 +190,7 @@ void VictoryPopup::FitCard(bool withCounters) {
 }
 
 void VictoryPopup::Release() {
-    if (RewardedVideoButtonBehaviour* x3 = _x3SubscribedTo.Get()) x3->VideoFinished.Unsubscribe(_x3Token);
+    _x3Token.Reset();
     _x3SubscribedTo.Reset();
     _victoryParams.reset();
 }

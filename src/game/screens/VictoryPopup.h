@@ -95,7 +95,7 @@ private:
     std::shared_ptr<VictoryPopupParams> _victoryParams;
     bool _closing = false;
     bool _closedReported = false;
-    EventToken _x3Token{};
+    Subscription _x3Token{};
     WeakRef<RewardedVideoButtonBehaviour> _x3SubscribedTo;
     unsigned _choice = 0;  ///< bumped by every open, so that deferred steps of an earlier one stop
 };

@@ -81,10 +81,10 @@ void GameBaseController::DoAfterInitialized(std::function<void()> action) {
     if (queue.Hooked) return;
     queue.Hooked = true;
     // One handler drains the queue in order, so actions queued by earlier ones still run after them.
-    auto token = std::make_shared<EventToken>();
+    auto token = std::make_shared<Subscription>();
     *token = Initialized.Subscribe([token](bool initialized) {
         if (!initialized) return;
-        Initialized.Unsubscribe(*token);
+        token->Reset();
         InitializedQueue& q = Queue();
         q.Hooked = false;
         for (std::size_t i = 0; i < q.Actions.size(); ++i) {

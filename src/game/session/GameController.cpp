@@ -33,6 +33,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/PlatformLog.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/desktop/PointerInput.h"
 #include "runtime/CoroutineController.h"
 
@@ -96,9 +97,7 @@ GameController::GameController(const GameController& other)
       _stageFieldMaterialController(other._stageFieldMaterialController),
       _cubeTemplate(other._cubeTemplate) {}
 
-GameController::~GameController() {
-    *_alive = false;
-}
+GameController::~GameController() = default;
 
 GameController* GameController::Find() {
     if (GameController* known = InstanceSlot().Get()) return known;
@@ -121,9 +120,9 @@ void GameController::OnInitializationCompleted(std::function<void()> callback) {
         callback();
         return;
     }
-    auto token = std::make_shared<EventToken>();
+    auto token = std::make_shared<Subscription>();
     *token = InitializationComplete.Subscribe([token, callback = std::move(callback)] {
-        InitializationComplete.Unsubscribe(*token);
+        token->Reset();
         callback();
     });
 }
@@ -157,16 +156,12 @@ void GameController::Awake() {
     StartGame();
     if (auto* field = _stageFieldMaterialController.Get())
         field->SetStageFieldMaterialColor(PlayerData::Instance().Level());
-    std::weak_ptr<bool> alive = _alive;
-    DoAfterInitialized([this, alive] {
-        if (auto live = alive.lock(); live && *live) InitializeGame();
-    });
+    DoAfterInitialized(WhileAlive(this, [this] { InitializeGame(); }));
     _launchedToken =
         ProjectileBehaviour::Launched.Subscribe([this](ProjectileBehaviour* p) { OnLaunched(p); });
     _detonatedToken =
         ProjectileBehaviour::Detonated.Subscribe([this](ProjectileBehaviour* p) { OnDetonated(p); });
     _missedToken = ProjectileBehaviour::Missed.Subscribe([this](ProjectileBehaviour* p) { OnMissed(p); });
-    _projectileSubscribed = true;
     // The game's texts are written in English; the localization table arrives with its module.
 }
 
@@ -189,12 +184,9 @@ void GameController::InitializeGame() {
 
 void GameController::OnDestroy() {
     if (SessionModules::LootBoxes) SessionModules::LootBoxes->Dispose();
-    if (_projectileSubscribed) {
-        ProjectileBehaviour::Launched.Unsubscribe(_launchedToken);
-        ProjectileBehaviour::Detonated.Unsubscribe(_detonatedToken);
-        ProjectileBehaviour::Missed.Unsubscribe(_missedToken);
-        _projectileSubscribed = false;
-    }
+    _launchedToken.Reset();
+    _detonatedToken.Reset();
+    _missedToken.Reset();
     Unsubscribe();
     if (_levelController) _levelController->Dispose();
     KeyRule::SetPrizeMachineAvailability(nullptr);
@@ -214,20 +206,14 @@ void GameController::StartGame() {
     _levelController = std::make_unique<LevelController>(
         _levelsCollection, [] { return GameConfig::Instance().PerformanceTestEnabled; });
     _sceneController = std::make_unique<SceneController>(InitialIslands(*_levelController));
-    DoAfterInitialized([weak = std::weak_ptr<bool>(_alive), this] {
-        if (auto live = weak.lock(); live && *live) DisableCurrentKeyUnlessLevelHasKey();
-    });
+    DoAfterInitialized(WhileAlive(this, [this] { DisableCurrentKeyUnlessLevelHasKey(); }));
     Subscribe();
     PlayerData& record = PlayerData::Instance();
     record.SetStageId(StageHelper::GetStageId(record.Level(), _levelController->Stage()));
     KeyRule::OnGameStart();
-    OnInitializationCompleted([weak = std::weak_ptr<bool>(_alive), this] {
-        if (auto live = weak.lock(); live && *live)
-            UIController::OpenHUDView([this] { SkipToNextLevel(); }, HudLevelOf(*this));
-    });
-    CoroutineController::DoAfterFixedUpdate([weak = std::weak_ptr<bool>(_alive), this] {
-        if (auto live = weak.lock(); live && *live) _gameInProgress = true;
-    });
+    OnInitializationCompleted(WhileAlive(
+        this, [this] { UIController::OpenHUDView([this] { SkipToNextLevel(); }, HudLevelOf(*this)); }));
+    CoroutineController::DoAfterFixedUpdate(WhileAlive(this, [this] { _gameInProgress = true; }));
     _isLaunched = false;
     if (record.ClearedStagesCount() == 1) record.SetCanContinue(true);
 }
@@ -238,17 +224,12 @@ void GameController::Subscribe() {
         [this](int level, int stage, bool levelUp) { OnStageCleared(level, stage, levelUp); });
     _levelUpToken = _levelController->LevelUp.Subscribe(
         [this](int cleared, int current) { OnLevelCleared(cleared, current); });
-    _levelSubscribed = true;
 }
 
 void GameController::Unsubscribe() {
-    if (!_levelSubscribed) return;
-    _levelSubscribed = false;
-    KeyBehaviour::KeyCollected.Unsubscribe(_keyToken);
-    if (_levelController) {
-        _levelController->StageCleared.Unsubscribe(_stageClearedToken);
-        _levelController->LevelUp.Unsubscribe(_levelUpToken);
-    }
+    _keyToken.Reset();
+    _stageClearedToken.Reset();
+    _levelUpToken.Reset();
 }
 
 void GameController::DisposeGame() {
@@ -332,16 +313,12 @@ void GameController::OnMissed(ProjectileBehaviour*) {
         PlayerData& record = PlayerData::Instance();
         const int clearedStages = record.ClearedStagesCount();
         const float progress = _levelController ? _levelController->GetLevelProgress() : 0.0f;
-        std::weak_ptr<bool> alive = _alive;
-        auto continueAction = [this, alive, clearedStages] {
-            if (auto live = alive.lock(); live && *live) ContinueAfterMiss(clearedStages);
-        };
+        auto continueAction = WhileAlive(this, [this, clearedStages] { ContinueAfterMiss(clearedStages); });
         if (GameConfig::Instance().ContinueForFreeEnabled) {
             UIController::OpenGameOverViewWithoutAd(progress, continueAction);
         } else {
-            UIController::OpenGameOverView(progress, continueAction, [this, alive] {
-                if (auto live = alive.lock(); live && *live) RestartGameAtPlayerLevel();
-            });
+            UIController::OpenGameOverView(progress, continueAction,
+                                           WhileAlive(this, [this] { RestartGameAtPlayerLevel(); }));
             record.SetClearedStagesCount(0);
         }
         if (SessionModules::QualityTuner) SessionModules::QualityTuner->ApplyResult();
@@ -374,14 +351,12 @@ void GameController::OnStageCleared(int level, int stage, bool levelUp) {
     }
     record.SetClearedStagesCount(record.ClearedStagesCount() + 1);
     UIController::OpenHUDView([this] { SkipToNextLevel(); }, HudLevelOf(*this));
-    std::weak_ptr<bool> alive = _alive;
-    _sceneController->MoveToNextIsland([this, alive](IslandBehaviour* current, IslandBehaviour* next) {
+    _sceneController->MoveToNextIsland([this](IslandBehaviour* current, IslandBehaviour* next) {
         IslandTransitionBehaviour* transition = _transitionBehaviour.Get();
         if (!transition || !current || !next) return;
         _isTransitioning = true;
-        transition->Transition(current->ExitPoint(), next->EntryPoint(), [this, alive] {
-            if (auto live = alive.lock(); live && *live) _isTransitioning = false;
-        });
+        transition->Transition(current->ExitPoint(), next->EntryPoint(),
+                               WhileAlive(this, [this] { _isTransitioning = false; }));
     });
     DisableCurrentKeyUnlessLevelHasKey();
     _isLaunched = false;
@@ -391,41 +366,36 @@ void GameController::OnLevelCleared(int clearedLevel, int currentLevel) {
     if (SessionModules::QualityTuner) SessionModules::QualityTuner->ApplyResult();
     Log().Debug("[DBG] Level Cleared: " + std::to_string(clearedLevel) +
                 ", Current: " + std::to_string(currentLevel));
-    std::weak_ptr<bool> alive = _alive;
-    SessionModules::TryTrackingConsent(false, false, [this, alive, clearedLevel] {
-        if (auto live = alive.lock(); !live || !*live) return;
-        if (AdController* ads = AdController::Instance()) ads->StartAd(AdFormat::Interstitial, "LevelUp");
-        const int earned = CoinsOperationsHelper::CalculateEarnedMoney(clearedLevel);
-        ICustomizations* customizations = SessionModules::Customizations;
-        if (IPrizeMachine* machine = customizations ? customizations->PrizeMachine() : nullptr;
-            machine && machine->IsPrizeReady())
-            UIController::OpenPrizeMachinePopup();
-        const GameConfig& config = GameConfig::Instance();
-        if (config.LootboxesEnabled && SessionModules::LootBoxes &&
-            SessionModules::LootBoxes->IsAvailable(clearedLevel))
-            UIController::OpenLootboxPopup(earned);
-        PlayerData& record = PlayerData::Instance();
-        record.SetCrystals(record.Crystals() + earned);
-        auto victory = std::make_shared<VictoryPopupParams>(
-            clearedLevel,
-            [this, alive] {
-                if (auto live = alive.lock(); live && *live) RestartGameAtPlayerLevel();
-            },
-            [earned] {
-                PlayerData& r = PlayerData::Instance();
-                r.SetCrystals(r.Crystals() + 2 * earned);
-            },
-            [] { return GetPlayerCrystalAmount(); }, earned, config.RewardAdCoinMultiplier,
-            static_cast<bool>(config.CustomizationsEnabled));
-        UIController::OpenVictoryView(victory);
-    });
+    SessionModules::TryTrackingConsent(
+        false, false, WhileAlive(this, [this, clearedLevel] {
+            if (AdController* ads = AdController::Instance()) ads->StartAd(AdFormat::Interstitial, "LevelUp");
+            const int earned = CoinsOperationsHelper::CalculateEarnedMoney(clearedLevel);
+            ICustomizations* customizations = SessionModules::Customizations;
+            if (IPrizeMachine* machine = customizations ? customizations->PrizeMachine() : nullptr;
+                machine && machine->IsPrizeReady())
+                UIController::OpenPrizeMachinePopup();
+            const GameConfig& config = GameConfig::Instance();
+            if (config.LootboxesEnabled && SessionModules::LootBoxes &&
+                SessionModules::LootBoxes->IsAvailable(clearedLevel))
+                UIController::OpenLootboxPopup(earned);
+            PlayerData& record = PlayerData::Instance();
+            record.SetCrystals(record.Crystals() + earned);
+            auto victory = std::make_shared<VictoryPopupParams>(
+                clearedLevel, WhileAlive(this, [this] { RestartGameAtPlayerLevel(); }),
+                [earned] {
+                    PlayerData& r = PlayerData::Instance();
+                    r.SetCrystals(r.Crystals() + 2 * earned);
+                },
+                [] { return GetPlayerCrystalAmount(); }, earned, config.RewardAdCoinMultiplier,
+                static_cast<bool>(config.CustomizationsEnabled));
+            UIController::OpenVictoryView(victory);
+        }));
     LevelUp.Raise(clearedLevel, currentLevel);
 }
 
 void GameController::OnCameraSnappedToCurrentIsland() {
-    std::weak_ptr<bool> alive = _alive;
-    CoroutineController::DoAfterFixedUpdate([this, alive] {
-        if (auto live = alive.lock(); !live || !*live || !_sceneController) return;
+    CoroutineController::DoAfterFixedUpdate(WhileAlive(this, [this] {
+        if (!_sceneController) return;
         const Vector3 offset = _sceneController->SnapSceneToOrigin();
         if (IslandTransitionBehaviour* transition = _transitionBehaviour.Get()) {
             GameObject* object = transition->GetGameObject();
@@ -438,7 +408,7 @@ void GameController::OnCameraSnappedToCurrentIsland() {
             RaiseStageStarted();
         if (_gameInProgress && _levelController->Stage() != 1)
             _sceneController->SpawnIsland(TemplateFor(_levelController->GetIslandForNextStage()));
-    });
+    }));
 }
 
 void GameController::OnCollectedKey() {
@@ -452,15 +422,13 @@ void GameController::SkipToNextLevel() {
         Skip();
         return;
     }
-    std::weak_ptr<bool> alive = _alive;
+    // A controller destroyed during the wait ends it; the skip itself is then dropped.
     CoroutineController::DoAfterCondition(
-        [this, alive] {
-            auto live = alive.lock();
-            return !live || !*live || !_isTransitioning;
+        [self = WeakRef<GameController>(this)] {
+            GameController* game = self.Get();
+            return !game || !game->_isTransitioning;
         },
-        [this, alive] {
-            if (auto live = alive.lock(); live && *live) Skip();
-        });
+        WhileAlive(this, [this] { Skip(); }));
 }
 
 void GameController::Skip() {

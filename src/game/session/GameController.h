@@ -113,11 +113,8 @@ private:
     bool _isTransitioning = false;
     int _startedStageId = -1;  ///< the stage id StageStarted was last raised for
     static inline bool _initializationComplete = false;
-    EventToken _launchedToken{}, _detonatedToken{}, _missedToken{};
-    EventToken _keyToken{}, _stageClearedToken{}, _levelUpToken{};
-    bool _projectileSubscribed = false, _levelSubscribed = false;
-    // Deferred work checks this so that nothing runs into a destroyed controller.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    Subscription _launchedToken{}, _detonatedToken{}, _missedToken{};
+    Subscription _keyToken{}, _stageClearedToken{}, _levelUpToken{};
 };
 
 }  // namespace cubeisles

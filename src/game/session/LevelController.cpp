@@ -30,7 +30,6 @@ LevelController::LevelController(LevelsCollection levels, std::function<bool()> 
     RepairStoredStage();
     _detonatedToken = ProjectileBehaviour::Detonated.Subscribe(
         [this](ProjectileBehaviour* projectile) { OnDetonated(projectile); });
-    _subscribed = true;
 }
 
 LevelController::~LevelController() {
@@ -180,10 +179,7 @@ void LevelController::PersistGeneratedIslands() {
 }
 
 void LevelController::Dispose() {
-    if (_subscribed) {
-        ProjectileBehaviour::Detonated.Unsubscribe(_detonatedToken);
-        _subscribed = false;
-    }
+    _detonatedToken.Reset();
     if (CoroutineController::IsCoroutineRunning(_generationRoutineKey))
         CoroutineController::StopCoroutine(_generationRoutineKey);
 }

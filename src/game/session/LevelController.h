@@ -81,8 +81,7 @@ private:
     std::optional<LevelModel> _randomLevel;
     int _stage = 1;
     std::function<bool()> _testStateGetter;  // kept for the session controller; never consulted
-    EventToken _detonatedToken{};
-    bool _subscribed = false;
+    Subscription _detonatedToken{};
     // Pending advances hold a weak reference, so one that fires after the controller is gone is dropped.
     std::shared_ptr<LevelController*> _alive;
 };

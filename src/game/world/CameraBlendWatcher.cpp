@@ -8,19 +8,15 @@
 
 namespace cubeisles {
 
-CameraBlendWatcher::~CameraBlendWatcher() {
-    if (_subscribed) CameraBrain::CameraActivated.Unsubscribe(_activated);
-}
+CameraBlendWatcher::~CameraBlendWatcher() = default;
 
 void CameraBlendWatcher::Awake() {
     _activated = CameraBrain::CameraActivated.Subscribe(
         [this](VirtualCamera* to, VirtualCamera* from) { OnCameraActivated(to, from); });
-    _subscribed = true;
 }
 
 void CameraBlendWatcher::OnDestroy() {
-    if (_subscribed) CameraBrain::CameraActivated.Unsubscribe(_activated);
-    _subscribed = false;
+    _activated.Reset();
     _checking = false;
 }
 

@@ -39,8 +39,7 @@ private:
     void Check();
     CameraBrain* Brain() const;
 
-    EventToken _activated;
-    bool _subscribed = false;
+    Subscription _activated;
     bool _checking = false;
     float _untilCheck = 0;
 };

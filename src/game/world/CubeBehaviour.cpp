@@ -49,8 +49,7 @@ void CubeBehaviour::OnEnable() {
 }
 
 void CubeBehaviour::OnDisable() {
-    Deactivator::Deactivating.Unsubscribe(_deactivatingToken);
-    _deactivatingToken = {};
+    _deactivatingToken.Reset();
     Hold();
 }
 

@@ -42,7 +42,7 @@ protected:
 private:
     void Hold();
 
-    EventToken _deactivatingToken;
+    Subscription _deactivatingToken;
 };
 
 }  // namespace cubeisles

@@ -104,9 +104,7 @@ void IslandBehaviour::Dispose() {
 }
 
 void IslandBehaviour::OnVoxelVolumeSpawned() {
-    if (VolumeBehaviour* volume = _subscribedVolume.Get())
-        volume->VolumeSpawned.Unsubscribe(_volumeSpawnedToken);
-    _volumeSpawnedToken = {};
+    _volumeSpawnedToken.Reset();
     _subscribedVolume.Reset();
     if (Component* shooter = _shooter.Get()) shooter->SetEnabled(true);
 }
@@ -184,9 +182,7 @@ void IslandBehaviour::OnDisable() {
 }
 
 void IslandBehaviour::OnDestroy() {
-    if (VolumeBehaviour* volume = _subscribedVolume.Get())
-        volume->VolumeSpawned.Unsubscribe(_volumeSpawnedToken);
-    _volumeSpawnedToken = {};
+    _volumeSpawnedToken.Reset();
 }
 
 }  // namespace cubeisles

@@ -126,7 +126,7 @@ private:
     IslandTypes _islandType = IslandTypes::Tower;
     SubtreeRef<GameObject> _key;
     std::vector<SubtreeRef<IntervalledVibrationTriggerVolume>> _vibrationTriggerVolumes;
-    EventToken _volumeSpawnedToken;
+    Subscription _volumeSpawnedToken;
     WeakRef<VolumeBehaviour> _subscribedVolume;
 };
 

@@ -84,8 +84,10 @@ protected:
         TriggerVolume* volume = GetGameObject()->GetComponent<TriggerVolume>();
         if (!volume) return;
         WeakRef<TriggerVolume> ref = volume;
-        for (VolumeAction action : OnEnter) volume->onEnter.Subscribe([ref, action] { Run(ref, action); });
-        for (VolumeAction action : OnExit) volume->onExit.Subscribe([ref, action] { Run(ref, action); });
+        for (VolumeAction action : OnEnter)
+            volume->onEnter.SubscribeForever([ref, action] { Run(ref, action); });
+        for (VolumeAction action : OnExit)
+            volume->onExit.SubscribeForever([ref, action] { Run(ref, action); });
     }
 
 private:

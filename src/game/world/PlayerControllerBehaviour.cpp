@@ -19,12 +19,10 @@ void PlayerControllerBehaviour::OnEnable() {
     PointerInput::Instance().SetMultiTouchEnabled(false);
     _pointer =
         PointerInput::Instance().WorldPointer.Subscribe([this](const PointerEvent& e) { OnPointer(e); });
-    _subscribed = true;
 }
 
 void PlayerControllerBehaviour::OnDisable() {
-    if (_subscribed) PointerInput::Instance().WorldPointer.Unsubscribe(_pointer);
-    _subscribed = false;
+    _pointer.Reset();
     hasInput = false;
 }
 

@@ -53,8 +53,7 @@ private:
     void OnPointer(const PointerEvent& e);
     static Vector3 ToViewport(Vector2 screenPosition);
 
-    EventToken _pointer;
-    bool _subscribed = false;
+    Subscription _pointer;
 };
 
 }  // namespace cubeisles

@@ -64,7 +64,7 @@ SampleInfoPopup* SampleInfoPopup::Build(RectNode* layer) {
     okNode->SetPivot({0.5f, 0});
     okNode->SetPosition({0, 90});
     WeakRef<SampleInfoPopup> self(popup);
-    ok->OnClick.Subscribe([self] {
+    ok->OnClick.SubscribeForever([self] {
         SampleInfoPopup* p = self.Get();
         PopupManager* popups = Nav::Popup();
         if (p && popups) popups->Close(p->ContentType);

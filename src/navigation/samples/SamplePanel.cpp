@@ -57,7 +57,7 @@ SamplePanel* SamplePanel::Build(RectNode* layer, const std::string& title, const
     };
     for (const Choice& c : choices) {
         Button* button = Ui::CreatePillButton(c.Name, row, c.Label, c.Face, c.Edge, {300, 136});
-        button->OnClick.Subscribe([self, action = c.Action] {
+        button->OnClick.SubscribeForever([self, action = c.Action] {
             if (SamplePanel* p = self.Get()) (p->*action)();
         });
     }

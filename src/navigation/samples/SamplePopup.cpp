@@ -69,7 +69,7 @@ SamplePopup* SamplePopup::Build(RectNode* layer) {
     proceedNode->SetPivot({0.5f, 0});
     proceedNode->SetPosition({0, 90});
     WeakRef<SamplePopup> self(popup);
-    proceed->OnClick.Subscribe([self] {
+    proceed->OnClick.SubscribeForever([self] {
         SamplePopup* p = self.Get();
         PopupManager* popups = Nav::Popup();
         if (p && popups) popups->Close(p->ContentType);

@@ -10,7 +10,7 @@ KeyboardInput& KeyboardInput::Instance() {
 }
 
 KeyboardInput::KeyboardInput() {
-    Engine::Loop().InputStage.Subscribe([this] { Dispatch(); });
+    Engine::Loop().InputStage.SubscribeForever([this] { Dispatch(); });
     Engine::AddResetHook([this] { _queue.clear(); });
 }
 

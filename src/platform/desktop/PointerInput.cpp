@@ -11,7 +11,7 @@ PointerInput& PointerInput::Instance() {
 }
 
 PointerInput::PointerInput() : _tracker([this](const PointerEvent& e) { Queue(e); }) {
-    Engine::Loop().InputStage.Subscribe([this] { Dispatch(); });
+    Engine::Loop().InputStage.SubscribeForever([this] { Dispatch(); });
     Engine::AddResetHook([this] {
         _queue.clear();
         _tracker = PointerTracker([this](const PointerEvent& e) { Queue(e); });

@@ -21,7 +21,7 @@ struct Dispatch {
     std::uint64_t Generation = 0;  ///< bumped by a reset, so late answers of a previous run are dropped
 
     Dispatch() {
-        Engine::Loop().NetworkStage.Subscribe([this] { Deliver(); });
+        Engine::Loop().NetworkStage.SubscribeForever([this] { Deliver(); });
         Engine::AddResetHook([this] {
             Ready.clear();
             ++Generation;

@@ -262,7 +262,7 @@ HttpClient& HttpClient::Instance() {
 HttpClient::HttpClient() : _impl(std::make_unique<Impl>()) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     _impl->Multi = curl_multi_init();
-    Engine::Loop().NetworkStage.Subscribe([this] { Poll(); });
+    Engine::Loop().NetworkStage.SubscribeForever([this] { Poll(); });
     Engine::AddResetHook([this] { AbortAll(); });
 }
 

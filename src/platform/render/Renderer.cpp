@@ -43,7 +43,7 @@ Renderer& Renderer::Instance() {
 }
 
 Renderer::Renderer() : _backend(std::make_unique<NullRenderBackend>()), _materials{Material{}} {
-    Engine::Loop().DrawStage.Subscribe([this] { DrawFrame(); });
+    Engine::Loop().DrawStage.SubscribeForever([this] { DrawFrame(); });
     Engine::AddResetHook([this] {
         _settings = RenderSettings{};
         _stats = RenderStats{};

@@ -38,7 +38,7 @@ DesktopAdNetwork::DesktopAdNetwork(DesktopAdNetworkSettings settings)
 }
 
 DesktopAdNetwork::~DesktopAdNetwork() {
-    Engine::Loop().NetworkStage.Unsubscribe(_tickToken);
+    _tickToken.Reset();
 }
 
 void DesktopAdNetwork::Log(LogKind kind, const std::string& text) {

@@ -144,7 +144,7 @@ private:
     bool _closing = false;
     double _shownSince = 0;
 
-    EventToken _tickToken;
+    Subscription _tickToken;
 };
 
 }  // namespace cubeisles

@@ -54,7 +54,7 @@ DesktopBannerAd::DesktopBannerAd(BannerPosition position, BannerMaxSize size, st
     frame->SetAnchor(anchor);
     frame->SetPivot(anchor);
     _frame = frame;
-    frame->GetGameObject()->AddComponent<Button>()->OnClick.Subscribe(std::move(onClick));
+    frame->GetGameObject()->AddComponent<Button>()->OnClick.SubscribeForever(std::move(onClick));
 
     // A coloured stripe along the left edge carries the creative's colour into the white card.
     UiImage* stripe = Ui::CreateImage("Stripe", frame, UiStyle::Magenta, {14, h - 28}, 7);

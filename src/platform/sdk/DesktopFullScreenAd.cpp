@@ -87,7 +87,7 @@ DesktopFullScreenAd::DesktopFullScreenAd(bool rewarded, int creativeIndex, std::
     Button* install =
         Ui::CreatePillButton("Install", body, "INSTALL NOW", UiStyle::Green, UiStyle::GreenEdge, {660, 180});
     NodeOf(install)->SetPosition({0, -390});
-    install->OnClick.Subscribe(std::move(onClick));
+    install->OnClick.SubscribeForever(std::move(onClick));
     _install = install;
 
     // --- corner furniture ---
@@ -105,7 +105,7 @@ DesktopFullScreenAd::DesktopFullScreenAd(bool rewarded, int creativeIndex, std::
     closeNode->SetAnchor({1, 1});
     closeNode->SetPivot({1, 1});
     closeNode->SetPosition({-kMargin, -kMargin});
-    close->OnClick.Subscribe(std::move(onClose));
+    close->OnClick.SubscribeForever(std::move(onClose));
     _close = close;
 
     if (rewarded) {

@@ -30,7 +30,7 @@ UiRenderer& UiRenderer::Instance() {
 }
 
 UiRenderer::UiRenderer() {
-    Engine::Loop().UiDrawStage.Subscribe([this] { Draw(); });
+    Engine::Loop().UiDrawStage.SubscribeForever([this] { Draw(); });
     Engine::AddResetHook([this] { Forget(); });
 }
 

@@ -57,7 +57,7 @@ TEST_F(QorNumberTest, ChangeTakesTheRiseOrFallTimeWhateverTheSpan) {
         QorNumber number(text, c.Increase, c.Decrease, -1);
         number.SetCurrent(c.From);
         int finished = 0;
-        number.AnimationFinished.Subscribe([&] { ++finished; });
+        number.AnimationFinished.SubscribeForever([&] { ++finished; });
         number.ChangeTo(c.To);
         EXPECT_EQ(number.Current(), c.To);
         EXPECT_EQ(number.LastNumber(), c.From);
@@ -96,7 +96,7 @@ TEST_F(QorNumberTest, QueuedChangesRunInTurnAndPilesRunFaster) {
         QorNumber number(text, 0.61f, 1.0f, -1);
         number.SetCurrent(0);
         int finished = 0;
-        number.AnimationFinished.Subscribe([&] { ++finished; });
+        number.AnimationFinished.SubscribeForever([&] { ++finished; });
         for (int i = 1; i <= c.Queued; ++i) number.ChangeTo(i * 100);
         EXPECT_EQ(number.Current(), c.Queued * 100);
         for (std::size_t i = 0; i < c.FramesPerChange.size(); ++i) {
@@ -187,7 +187,7 @@ TEST_F(QorNumberTest, DigitCountChangedWhenTheTextChangesLength) {
     UiText* text = MakeText();
     QorNumber number(text, 0.195f, 1.0f, -1);
     int changed = 0;
-    number.DigitCountChanged.Subscribe([&] { ++changed; });
+    number.DigitCountChanged.SubscribeForever([&] { ++changed; });
     number.SetCurrent(999);
     EXPECT_EQ(changed, 1);  // "" -> "999"
     number.SetCurrent(998);
@@ -203,7 +203,7 @@ TEST_F(QorNumberTest, DigitCountChangedWhenTheTextChangesLength) {
     // Without a widget every write counts as a change.
     QorNumber bare(nullptr, 0.2f, 1.0f, -1);
     int bareChanged = 0;
-    bare.DigitCountChanged.Subscribe([&] { ++bareChanged; });
+    bare.DigitCountChanged.SubscribeForever([&] { ++bareChanged; });
     bare.SetCurrent(1);
     bare.SetCurrent(2);
     EXPECT_EQ(bareChanged, 2);
@@ -223,7 +223,7 @@ TEST_F(QorNumberTest, CurrentJumpsAndClearingStopsTheQueue) {
     UiText* text = MakeText();
     QorNumber number(text, 0.61f, 1.0f, -1);
     int finished = 0;
-    number.AnimationFinished.Subscribe([&] { ++finished; });
+    number.AnimationFinished.SubscribeForever([&] { ++finished; });
     number.SetCurrent(0);
     number.ChangeTo(100);
     Step(number, 10);

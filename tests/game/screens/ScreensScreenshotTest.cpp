@@ -39,7 +39,9 @@ protected:
             return "no GL ES 3 surface: " + why;
         }
         UiRenderer::Instance().SetBackend(nullptr);
-        Engine::Loop().DrawStage.Subscribe([&] { surface->Clear(Color{0, 0, 0, 1}); });
+        const Subscription clear = Engine::Loop().DrawStage.Subscribe([&] {
+            surface->Clear(Color{0, 0, 0, 1});
+        });
         AddUiBackdrop(120);  // the world behind the screens
         LaunchScreens();
         GameConfig::Instance().CustomizationsEnabled.Value = true;

@@ -26,9 +26,9 @@ protected:
     void SetUp() override {
         ScreensFixture::SetUp();
         LaunchScreens(false);
-        Nav::Overlay()->Opened.Subscribe(
+        Nav::Overlay()->Opened.SubscribeForever(
             [this](const std::string& type) { Heard.push_back("opened " + type); });
-        Nav::Overlay()->Closed.Subscribe(
+        Nav::Overlay()->Closed.SubscribeForever(
             [this](const std::string& type) { Heard.push_back("closed " + type); });
     }
     void TearDown() override {

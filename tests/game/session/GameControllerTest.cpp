@@ -376,11 +376,11 @@ INSTANTIATE_TEST_SUITE_P(Shots, LaunchTimeoutTest,
 
 TEST_F(GameControllerTest, PauseAndFocusAreRelayedOnlyAfterTheFirstPhysicsStep) {
     Texts heard;
-    const EventToken pause = GameBaseController::PauseStateChanged.Subscribe(
+    const Subscription pause = GameBaseController::PauseStateChanged.Subscribe(
         [&](bool paused) { heard.push_back(std::string("Pause ") + (paused ? "true" : "false")); });
-    const EventToken focus = GameBaseController::FocusStateChanged.Subscribe(
+    const Subscription focus = GameBaseController::FocusStateChanged.Subscribe(
         [&](bool hasFocus) { heard.push_back(std::string("Focus ") + (hasFocus ? "true" : "false")); });
-    const EventToken quit = GameBaseController::ApplicationQuit.Subscribe([&] { heard.push_back("Quit"); });
+    const Subscription quit = GameBaseController::ApplicationQuit.Subscribe([&] { heard.push_back("Quit"); });
     const DateTime longAgo = At(0, 0, 0);
     FrameLoop& loop = Engine::Loop();
 
@@ -412,10 +412,6 @@ TEST_F(GameControllerTest, PauseAndFocusAreRelayedOnlyAfterTheFirstPhysicsStep) 
     loop.SendApplicationQuit();
     EXPECT_EQ(heard.back(), "Quit");
     EXPECT_GE(LastActiveAt(), before);
-
-    GameBaseController::PauseStateChanged.Unsubscribe(pause);
-    GameBaseController::FocusStateChanged.Unsubscribe(focus);
-    GameBaseController::ApplicationQuit.Unsubscribe(quit);
 }
 
 // --- quality setting ---------------------------------------------------------------------------------
@@ -487,7 +483,7 @@ TEST_F(GameControllerTest, VibrationsAreGradedByTheCurrentConfigurationsThreshol
 TEST_F(GameControllerTest, ActionsQueuedBeforeInitializationRunInQueueOrderOnceInitialized) {
     Texts order;
     int initializedRaised = 0;
-    const EventToken token =
+    const Subscription token =
         GameBaseController::Initialized.Subscribe([&](bool done) { initializedRaised += done ? 1 : 0; });
     BuildScene();
     ASSERT_FALSE(GameBaseController::IsInitialized());
@@ -505,7 +501,6 @@ TEST_F(GameControllerTest, ActionsQueuedBeforeInitializationRunInQueueOrderOnceI
 
     GameBaseController::DoAfterInitialized([&order] { order.push_back("now"); });
     EXPECT_EQ(order.back(), "now") << "once initialized an action runs at once";
-    GameBaseController::Initialized.Unsubscribe(token);
 }
 
 }  // namespace

@@ -37,11 +37,11 @@ protected:
         return LevelsCollection(std::move(dictionary), std::move(pool));
     }
     void Listen(LevelController& controller) {
-        controller.StageCleared.Subscribe([this, &controller](int level, int stage, bool up) {
+        controller.StageCleared.SubscribeForever([this, &controller](int level, int stage, bool up) {
             Events.push_back("StageCleared(" + std::to_string(level) + "," + std::to_string(stage) + "," +
                              (up ? "true" : "false") + ") stage=" + std::to_string(controller.Stage()));
         });
-        controller.LevelUp.Subscribe([this](int previous, int current) {
+        controller.LevelUp.SubscribeForever([this](int previous, int current) {
             Events.push_back("LevelUp(" + std::to_string(previous) + "," + std::to_string(current) + ")");
         });
     }

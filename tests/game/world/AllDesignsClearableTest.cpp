@@ -79,10 +79,10 @@ TEST_P(AllDesignsClearableTest, OneShotFromItsLauncherDetonatesTheIsland) {
     VolumeBehaviour* volume = island->VoxelVolume();
     ASSERT_NE(volume, nullptr);
     bool spawned = false;
-    const EventToken spawnedToken = volume->VolumeSpawned.Subscribe([&spawned] { spawned = true; });
+    Subscription spawnedToken = volume->VolumeSpawned.Subscribe([&spawned] { spawned = true; });
     // The volume builds a batch of cubes a frame; a design of at most 1000 cubes is done well within this.
     for (int i = 0; i < 60 && !spawned; ++i) Steps(1);
-    volume->VolumeSpawned.Unsubscribe(spawnedToken);
+    spawnedToken.Reset();
     ASSERT_TRUE(spawned) << "its cubes are built";
     ASSERT_TRUE(shooter->CanShoot());
 

@@ -50,7 +50,7 @@ int DrawIsland(const std::string& design, const std::string& before, const std::
     SceneController scene({IslandFactory::BuildTemplate(*data), IslandFactory::BuildTemplate(*data)});
     std::string shot;
     bool written = true;
-    EventToken present = Engine::Loop().PresentStage.Subscribe([&] {
+    Subscription present = Engine::Loop().PresentStage.Subscribe([&] {
         if (!shot.empty()) written = written && renderer.SaveScreenshot(shot);
         shot.clear();
         window.Present();
@@ -63,7 +63,7 @@ int DrawIsland(const std::string& design, const std::string& before, const std::
     Engine::Loop().RunFrames(24);
     shot = after;
     Engine::Loop().RunFrames(1);
-    Engine::Loop().PresentStage.Unsubscribe(present);
+    present.Reset();
     return written ? 0 : 5;
 }
 

@@ -78,8 +78,8 @@ TEST_F(KeyIslandTest, TheBlastThrowsCubesIntoTheKeyWhichCountsAtOnceAndReportsAf
     EXPECT_EQ(collected, 1) << "after the flight and the shrink";
     EXPECT_EQ(keysAtCollected, 1);
     EXPECT_FALSE(island->HasKey());
-    KeyBehaviour::KeyCollecting.Unsubscribe(t1);
-    KeyBehaviour::KeyCollected.Unsubscribe(t2);
+    t1.Reset();
+    t2.Reset();
 }
 
 }  // namespace cubeisles::test

@@ -37,8 +37,8 @@ protected:
         });
     }
     void TearDown() override {
-        KeyBehaviour::KeyCollecting.Unsubscribe(_tokens[0]);
-        KeyBehaviour::KeyCollected.Unsubscribe(_tokens[1]);
+        _tokens[0].Reset();
+        _tokens[1].Reset();
         KeyRule::SetPrizeMachineAvailability(nullptr);
         PhysicsTest::TearDown();
         PreferenceStore::CloseCurrent();
@@ -73,7 +73,7 @@ protected:
     int Collected = 0;
 
 private:
-    EventToken _tokens[2];
+    Subscription _tokens[2];
 };
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(ProjectileTest, SecondTouchAndLateDisposalAfterDetonationDoNothing) {
         disposedLate = true;
     });
     for (int i = 0; i < 60 && !disposedLate; ++i) Steps(1);
-    ProjectileBehaviour::Detonated.Unsubscribe(token);
+    token.Reset();
     EXPECT_TRUE(island->HasExploded());
     EXPECT_EQ(Shots.Count("Detonated"), 1);
     EXPECT_EQ(Shots.Count("Missed"), 0) << "no miss after a detonation";

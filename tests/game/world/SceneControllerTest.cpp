@@ -76,7 +76,7 @@ TEST_F(SceneControllerTest, MovesToTheNextIslandAndDisposesTheClearedOne) {
     WeakRef<GameObject> firstObject = first->GetGameObject();
     IslandBehaviour *seenCurrent = nullptr, *seenNext = nullptr, *changed = nullptr;
     int changes = 0;
-    scene.CurrentIslandChanged.Subscribe([&](IslandBehaviour* island) {
+    scene.CurrentIslandChanged.SubscribeForever([&](IslandBehaviour* island) {
         changed = island;
         ++changes;
     });

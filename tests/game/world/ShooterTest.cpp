@@ -110,7 +110,7 @@ TEST_F(ShooterTest, ShootFiresTheLoadedProjectileOnceAlongTheAimedPath) {
     Path p = Shooter->AdjustAim(0.3f);
     Shooter->Shoot();
     Shooter->Shoot();
-    ProjectileBehaviour::Launched.Unsubscribe(token);
+    token.Reset();
     EXPECT_EQ(launched, 1);
     EXPECT_FALSE(Shooter->CanShoot()) << "a launcher never reloads";
     EXPECT_TRUE(projectile->IsLaunched());
@@ -198,7 +198,7 @@ protected:
         Frames(1);
     }
     void TearDown() override {
-        PlayerControllerBehaviour::FirstTouch.Unsubscribe(_touch);
+        _touch.Reset();
         MarkerTest::TearDown();
     }
     PointerInput& Pointer() { return PointerInput::Instance(); }
@@ -209,7 +209,7 @@ protected:
     int Touches = 0, Shots = 0;
 
 private:
-    EventToken _touch, _shoot;
+    Subscription _touch, _shoot;
 };
 
 TEST_F(GestureTest, DragLeftBendsThePathAndTheMarkersFollowThenReleaseFires) {

@@ -181,7 +181,7 @@ protected:
     std::vector<Pair> Completed;
 
 private:
-    EventToken _token;
+    Subscription _token;
 };
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(TriggerVolumesTest, DeactivatorSwitchesOffOrSendsCubesBackToThePool) {
         volume->_overrideDefaultBehaviour = c.Override;
         GameObject* leaving = nullptr;
         int raised = 0;
-        EventToken token = Deactivator::Deactivating.Subscribe([&](GameObject* o) {
+        Subscription token = Deactivator::Deactivating.Subscribe([&](GameObject* o) {
             leaving = o;
             ++raised;
         });
@@ -108,7 +108,7 @@ TEST_F(TriggerVolumesTest, DeactivatorSwitchesOffOrSendsCubesBackToThePool) {
         EXPECT_EQ(cube->ActiveInHierarchy(), c.ActiveAfter);
         EXPECT_EQ(QorObjectPoolManager::IsSpawned(cube), c.SpawnedAfter);
         EXPECT_EQ(Pooled(), c.SpawnedAfter ? 3 : 4);
-        Deactivator::Deactivating.Unsubscribe(token);
+        token.Reset();
     }
 }
 
@@ -116,9 +116,9 @@ TEST_F(TriggerVolumesTest, TriggerVolumeRaisesItsEventsWithTheColliderAtHand) {
     auto* volume = MakeVolume<TriggerVolume>({0, 0, 0}, {2, 2, 2});
     GameObject* cube = FlyingCube({0, 0, -3}, {0, 0, 10});
     std::vector<std::string> seen;
-    volume->onEnter.Subscribe(
+    volume->onEnter.SubscribeForever(
         [&] { seen.push_back("enter " + volume->CurrentCollider()->GetGameObject()->Name()); });
-    volume->onExit.Subscribe(
+    volume->onExit.SubscribeForever(
         [&] { seen.push_back("exit " + volume->CurrentCollider()->GetGameObject()->Name()); });
     Steps(60);
     EXPECT_EQ(seen, (std::vector<std::string>{"enter " + cube->Name(), "exit " + cube->Name()}));

@@ -57,7 +57,7 @@ TEST_F(VolumeBehaviourTest, BuildsFromThePoolABatchPerFrameAndArmsTheExploderAFr
         ASSERT_NE(volume->Exploder(), nullptr);
         ASSERT_NE(island->ShooterComponent(), nullptr);
         int spawnedFrame = 0, spawnedCount = 0;
-        volume->VolumeSpawned.Subscribe([&] {
+        volume->VolumeSpawned.SubscribeForever([&] {
             ++spawnedCount;
             spawnedFrame = static_cast<int>(Time::FrameCount());
         });

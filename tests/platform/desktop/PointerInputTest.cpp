@@ -93,14 +93,14 @@ protected:
             [this](const PointerEvent& e) { World.push_back(e); });
     }
     void TearDown() override {
-        PointerInput::Instance().WorldPointer.Unsubscribe(_token);
+        _token.Reset();
         PointerInput::Instance().SetRouter(nullptr);
         EngineTest::TearDown();
     }
     std::vector<PointerEvent> World;
 
 private:
-    EventToken _token;
+    Subscription _token;
 };
 
 TEST_F(PointerInputTest, EventsWaitForTheInputStageAndTheRouterSeesThemFirst) {
@@ -128,7 +128,7 @@ TEST_F(PointerInputTest, EventsWaitForTheInputStageAndTheRouterSeesThemFirst) {
 
 TEST_F(PointerInputTest, EventsFedWhileDispatchingWaitForTheNextFrame) {
     PointerInput& input = PointerInput::Instance();
-    EventToken t = input.WorldPointer.Subscribe([&](const PointerEvent& e) {
+    Subscription t = input.WorldPointer.Subscribe([&](const PointerEvent& e) {
         if (e.Phase == PointerPhase::Down) input.Release(e.Position);
     });
     input.Press({5, 5});
@@ -136,18 +136,18 @@ TEST_F(PointerInputTest, EventsFedWhileDispatchingWaitForTheNextFrame) {
     EXPECT_EQ(World.size(), 1u);
     Frames(1);
     EXPECT_EQ(World.size(), 2u);
-    input.WorldPointer.Unsubscribe(t);
+    t.Reset();
 }
 
 TEST_F(PointerInputTest, ACancelArrivesInOrderAndEndsTheGesturesWithoutARelease) {
     PointerInput& input = PointerInput::Instance();
     std::vector<std::string> seen;
-    EventToken w = input.WorldPointer.Subscribe([&](const PointerEvent& e) {
+    Subscription w = input.WorldPointer.Subscribe([&](const PointerEvent& e) {
         seen.push_back(e.Phase == PointerPhase::Down   ? "down"
                        : e.Phase == PointerPhase::Drag ? "drag"
                                                        : "up");
     });
-    EventToken c = input.Cancelled.Subscribe([&] { seen.push_back("cancel"); });
+    Subscription c = input.Cancelled.Subscribe([&] { seen.push_back("cancel"); });
     input.Press({10, 10});
     input.Move({20, 10});
     input.CancelAll();
@@ -155,8 +155,8 @@ TEST_F(PointerInputTest, ACancelArrivesInOrderAndEndsTheGesturesWithoutARelease)
     input.Press({30, 30});
     Frames(1);
     EXPECT_EQ(seen, (std::vector<std::string>{"down", "drag", "cancel", "down"}));
-    input.WorldPointer.Unsubscribe(w);
-    input.Cancelled.Unsubscribe(c);
+    w.Reset();
+    c.Reset();
 }
 
 TEST_F(PointerInputTest, AResetForgetsQueuedEventsAndHeldPresses) {
@@ -171,13 +171,13 @@ TEST_F(PointerInputTest, AResetForgetsQueuedEventsAndHeldPresses) {
 
 TEST_F(PointerInputTest, KeysAreRaisedInTheInputStage) {
     std::vector<Key> keys;
-    EventToken t = KeyboardInput::Instance().KeyDown.Subscribe([&](Key k) { keys.push_back(k); });
+    Subscription t = KeyboardInput::Instance().KeyDown.Subscribe([&](Key k) { keys.push_back(k); });
     KeyboardInput::Instance().Press(Key::Space);
     KeyboardInput::Instance().Press(Key::R);
     EXPECT_TRUE(keys.empty());
     Frames(1);
     EXPECT_EQ(keys, (std::vector<Key>{Key::Space, Key::R}));
-    KeyboardInput::Instance().KeyDown.Unsubscribe(t);
+    t.Reset();
 }
 
 }  // namespace

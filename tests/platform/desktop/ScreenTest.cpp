@@ -11,7 +11,7 @@ namespace {
 
 TEST(Screen, ResolutionRequestsGoToTheWindowAndSizeChangesAreAnnounced) {
     std::vector<std::tuple<int, int>> resized;
-    EventToken t = Screen::Resized.Subscribe([&](int w, int h) { resized.emplace_back(w, h); });
+    Subscription t = Screen::Resized.Subscribe([&](int w, int h) { resized.emplace_back(w, h); });
     Screen::ReportSize(540, 960, false);
     resized.clear();
 
@@ -29,7 +29,7 @@ TEST(Screen, ResolutionRequestsGoToTheWindowAndSizeChangesAreAnnounced) {
     EXPECT_EQ(Screen::Width(), 720) << "the window reports what it really got";
 
     Screen::SetResolutionHandler(nullptr);
-    Screen::Resized.Unsubscribe(t);
+    t.Reset();
     Screen::ReportSize(540, 960, false);
 }
 

@@ -25,7 +25,7 @@ protected:
         Brain = GameObject::Create("MainCamera")->AddComponent<CameraBrain>();
     }
     void TearDown() override {
-        CameraBrain::CameraActivated.Unsubscribe(_token);
+        _token.Reset();
         EngineTest::TearDown();
     }
     VirtualCamera* Camera(const char* name, int priority, Vector3 at) {
@@ -43,7 +43,7 @@ protected:
     CameraBrain* Brain = nullptr;
 
 private:
-    EventToken _token;
+    Subscription _token;
 };
 
 TEST_F(CameraBrainTest, HighestPriorityIsLiveAndTiesGoToTheMostRecent) {

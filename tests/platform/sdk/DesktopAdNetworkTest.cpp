@@ -67,37 +67,45 @@ protected:
 
     static void Record(DesktopAdNetwork& n, std::vector<std::string>& calls) {
         auto add = [&calls](std::string s) { calls.push_back(std::move(s)); };
-        n.SdkInitialized.Subscribe([add](const std::string& id) { add("SdkInitialized " + id); });
-        n.BannerLoaded.Subscribe([add](const std::string& id, float h) {
+        n.SdkInitialized.SubscribeForever([add](const std::string& id) { add("SdkInitialized " + id); });
+        n.BannerLoaded.SubscribeForever([add](const std::string& id, float h) {
             add("BannerLoaded " + id + " " + std::to_string(static_cast<int>(h)));
         });
-        n.BannerFailed.Subscribe(
+        n.BannerFailed.SubscribeForever(
             [add](const std::string& id, const std::string& e) { add("BannerFailed " + id + " " + e); });
-        n.InterstitialLoaded.Subscribe([add](const std::string& id) { add("InterstitialLoaded " + id); });
-        n.InterstitialFailed.Subscribe([add](const std::string& id, const std::string& e) {
+        n.InterstitialLoaded.SubscribeForever(
+            [add](const std::string& id) { add("InterstitialLoaded " + id); });
+        n.InterstitialFailed.SubscribeForever([add](const std::string& id, const std::string& e) {
             add("InterstitialFailed " + id + " " + e);
         });
-        n.InterstitialShown.Subscribe([add](const std::string& id) { add("InterstitialShown " + id); });
-        n.InterstitialDismissed.Subscribe(
+        n.InterstitialShown.SubscribeForever(
+            [add](const std::string& id) { add("InterstitialShown " + id); });
+        n.InterstitialDismissed.SubscribeForever(
             [add](const std::string& id) { add("InterstitialDismissed " + id); });
-        n.InterstitialExpired.Subscribe([add](const std::string& id) { add("InterstitialExpired " + id); });
-        n.RewardedVideoLoaded.Subscribe([add](const std::string& id) { add("RewardedVideoLoaded " + id); });
-        n.RewardedVideoFailed.Subscribe([add](const std::string& id, const std::string& e) {
+        n.InterstitialExpired.SubscribeForever(
+            [add](const std::string& id) { add("InterstitialExpired " + id); });
+        n.RewardedVideoLoaded.SubscribeForever(
+            [add](const std::string& id) { add("RewardedVideoLoaded " + id); });
+        n.RewardedVideoFailed.SubscribeForever([add](const std::string& id, const std::string& e) {
             add("RewardedVideoFailed " + id + " " + e);
         });
-        n.RewardedVideoFailedToPlay.Subscribe([add](const std::string& id, const std::string& e) {
+        n.RewardedVideoFailedToPlay.SubscribeForever([add](const std::string& id, const std::string& e) {
             add("RewardedVideoFailedToPlay " + id + " " + e);
         });
-        n.RewardedVideoShown.Subscribe([add](const std::string& id) { add("RewardedVideoShown " + id); });
-        n.RewardedVideoClicked.Subscribe([add](const std::string& id) { add("RewardedVideoClicked " + id); });
-        n.RewardedVideoReceivedReward.Subscribe(
+        n.RewardedVideoShown.SubscribeForever(
+            [add](const std::string& id) { add("RewardedVideoShown " + id); });
+        n.RewardedVideoClicked.SubscribeForever(
+            [add](const std::string& id) { add("RewardedVideoClicked " + id); });
+        n.RewardedVideoReceivedReward.SubscribeForever(
             [add](const std::string& id, const std::string& label, float amount) {
                 add("RewardedVideoReceivedReward " + id + " " + label + " " +
                     std::to_string(static_cast<int>(amount)));
             });
-        n.RewardedVideoClosed.Subscribe([add](const std::string& id) { add("RewardedVideoClosed " + id); });
-        n.RewardedVideoExpired.Subscribe([add](const std::string& id) { add("RewardedVideoExpired " + id); });
-        n.ImpressionTracked.Subscribe([add](const std::string& id, const ImpressionData& data) {
+        n.RewardedVideoClosed.SubscribeForever(
+            [add](const std::string& id) { add("RewardedVideoClosed " + id); });
+        n.RewardedVideoExpired.SubscribeForever(
+            [add](const std::string& id) { add("RewardedVideoExpired " + id); });
+        n.ImpressionTracked.SubscribeForever([add](const std::string& id, const ImpressionData& data) {
             add("ImpressionTracked " + id + " " + data.JsonRepresentation.value_or("(none)"));
         });
     }
@@ -131,8 +139,8 @@ std::string Outcomes(DesktopAdNetworkSettings settings, int count) {
     network.InitializeSdk({});
     Engine::Loop().RunSeconds(0.6f);
     std::map<std::string, char> outcome;
-    network.InterstitialLoaded.Subscribe([&](const std::string& id) { outcome[id] = 'F'; });
-    network.InterstitialFailed.Subscribe([&](const std::string& id, const std::string& error) {
+    network.InterstitialLoaded.SubscribeForever([&](const std::string& id) { outcome[id] = 'F'; });
+    network.InterstitialFailed.SubscribeForever([&](const std::string& id, const std::string& error) {
         outcome[id] = error == DesktopAdNetwork::kNoFillError ? 'n' : 'x';
     });
     for (int i = 0; i < count; ++i) network.RequestInterstitialAd("unit-" + std::to_string(1000 + i), "");
@@ -330,7 +338,7 @@ TEST_F(DesktopAdNetworkTest, AFullScreenAdTakesEveryPressOnTheScreen) {
     Button* gameButton = Ui::CreatePillButton("Play", game->Node(), "PLAY", Color{0, 1, 0, 1},
                                               Color{0, 0.5f, 0, 1}, {600, 200});
     int plays = 0;
-    gameButton->OnClick.Subscribe([&] { ++plays; });
+    gameButton->OnClick.SubscribeForever([&] { ++plays; });
     DesktopAdNetwork& n = Up();
     n.RequestInterstitialAd("i", "");
     Seconds(1.1f);

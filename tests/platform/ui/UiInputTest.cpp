@@ -219,7 +219,7 @@ TEST_F(UiInputTest, NonInteractableButtonSwallowsPressesWithoutClickingOrPressin
     Button* button = MakeButton("Button", canvas->Node(), {0, 0}, {400, 200});
     ClickCounter counter(button);
     int pressed = 0;
-    button->Pressed.Subscribe([&] { ++pressed; });
+    button->Pressed.SubscribeForever([&] { ++pressed; });
     button->SetInteractable(false);
     WorldRecorder world;
 

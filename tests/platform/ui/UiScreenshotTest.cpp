@@ -99,7 +99,7 @@ std::string RenderAndCheck(int& exitCode) {
             exitCode = kSkip;
             return "no GL ES 3 surface: " + why;
         }
-        EventToken clear = Engine::Loop().DrawStage.Subscribe([&] { surface->Clear(Color{0, 0, 0, 1}); });
+        Subscription clear = Engine::Loop().DrawStage.Subscribe([&] { surface->Clear(Color{0, 0, 0, 1}); });
         AddBackdrop();
         UiDemo demo = AddUiDemo();
         Engine::Loop().RunFrames(30);
@@ -150,7 +150,7 @@ std::string RenderAndCheck(int& exitCode) {
         const Rgba8 sky = At(img, {w * 0.04f, h * 0.55f});
         if (!(sky.b > 200 && sky.r < 230)) fail(tag + ": the backdrop is covered: " + Describe(sky));
 
-        Engine::Loop().DrawStage.Unsubscribe(clear);
+        clear.Reset();
     }
     Engine::Reset();
     exitCode = failures.empty() ? 0 : 1;
