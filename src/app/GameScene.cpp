@@ -53,12 +53,18 @@ constexpr const char* kReachabilitySetting = "networkReachability";
 // The stage field's tint per level, in order: consecutive levels feel different.
 const unsigned kFieldColours[] = {0xB8EBD0, 0xBFDDFB, 0xD9CCF7, 0xFFD9C2, 0xC2F0E4, 0xF7F0B5, 0xF9CFE0};
 
-LevelsCollection LoadContent(const std::filesystem::path& content) {
+/// The catalogue and the island pool of a content folder; `playable` is false when not one island loads,
+/// for then no level has a stage and the game could only sit there.
+LevelsCollection LoadContent(const std::filesystem::path& content, bool& playable) {
     std::vector<IslandTemplateRef> templates;
     for (IslandTemplateData& data : LoadIslandTemplates(content / "islands"))
         templates.push_back(std::make_shared<const IslandTemplateData>(std::move(data)));
-    if (templates.empty())
-        SceneLog().Error("No island templates were found under " + (content / "islands").string());
+    playable = !templates.empty();
+    if (!playable) {
+        SceneLog().Error("No island templates were found under " + (content / "islands").string() +
+                         "; there is nothing to play.");
+        return LevelsCollection({}, templates);
+    }
     if (auto levels = LevelsCollection::Load(content / "levels" / "levels.json", templates)) return *levels;
     // Without a catalogue every level is generated from the pool, so the game still plays.
     SceneLog().Error("The level catalogue cannot be read; every level is generated from the island pool.");
@@ -140,7 +146,7 @@ GameSceneOptions GameSceneOptions::FromCommandLine(const CommandLine& cl) {
     return options;
 }
 
-void BuildGameScene(const GameSceneOptions& options) {
+bool BuildGameScene(const GameSceneOptions& options) {
     ShooterParts::Install();
     // The client shows its slow-start loading overlay through the screens' overlay manager.
     static NavLoadingOverlay loadingOverlay;
@@ -182,7 +188,10 @@ void BuildGameScene(const GameSceneOptions& options) {
     auto* game = session->AddComponent<GameController>();
     game->_transitionBehaviour = transition;
     if (loadingCover) game->_loadingGameOverlay = loadingCover->GetGameObject();
-    game->_levelsCollection = LoadContent(options.ContentDir);
+    bool playable = false;
+    game->_levelsCollection = LoadContent(options.ContentDir, playable);
+    // Left unstarted: the run ends before its first frame.
+    if (!playable) return false;
     game->_playerController = player;
     game->_stageFieldMaterialController = fieldColours;
     WeakRef<GameController> weakGame(game);
@@ -215,6 +224,7 @@ void BuildGameScene(const GameSceneOptions& options) {
         robot->Seed = options.Seed.value_or(1);
         autoplay->SetActive(true);
     }
+    return true;
 }
 
 }  // namespace cubeisles

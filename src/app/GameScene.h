@@ -29,7 +29,8 @@ struct GameSceneOptions {
     static GameSceneOptions FromCommandLine(const CommandLine& commandLine);
 };
 
-/// Builds the scene into the active engine scene.
-void BuildGameScene(const GameSceneOptions& options);
+/// Builds the scene into the active engine scene; false, with the reason logged, when the content holds
+/// no island to play (the session is then never started).
+bool BuildGameScene(const GameSceneOptions& options);
 
 }  // namespace cubeisles

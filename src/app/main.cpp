@@ -108,10 +108,16 @@ int main(int argc, char** argv) {
     header.Autoplay = cl.Autoplay;
     header.MissRate = cl.MissRate;
     // The game, unless the engine demonstration was asked for.
-    auto buildScene = [&cl, &recorder, &header, autoplay = cl.Autoplay, worldOnly = cl.WorldOnly] {
+    // Content with nothing to play ends the run before its first frame, with a failure status.
+    bool unplayable = false;
+    auto buildScene = [&cl, &recorder, &header, &unplayable, autoplay = cl.Autoplay,
+                       worldOnly = cl.WorldOnly] {
         if (!cl.RecordFile.empty()) recorder.Begin(header);
         if (!cl.Demo) {
-            BuildGameScene(GameSceneOptions::FromCommandLine(cl));
+            if (!BuildGameScene(GameSceneOptions::FromCommandLine(cl))) {
+                unplayable = true;
+                Engine::Loop().RequestQuit();
+            }
             return;
         }
         DemoScene::Build(autoplay);
@@ -125,11 +131,18 @@ int main(int argc, char** argv) {
     PointerInput::Instance().Cancelled.SubscribeForever(&UiInput::CancelAll);
 
     // A headless run that wants a picture draws into a hidden window on the simulated clock.
-    if (!cl.Headless || !cl.ScreenshotFile.empty()) return RunDesktop(cl, buildScene, cl.Headless);
+    if (!cl.Headless || !cl.ScreenshotFile.empty()) {
+        const int status = RunDesktop(cl, buildScene, cl.Headless);
+        return unplayable ? 2 : status;
+    }
 
     FrameLoop& loop = Engine::Loop();
     if (replay) {
         buildScene();
+        if (unplayable) {
+            Engine::Reset();
+            return 2;
+        }
         bool left = false;
         for (const RecordedFrame& frame : replay->Frames) {
             if (loop.QuitRequested()) break;
@@ -155,6 +168,10 @@ int main(int argc, char** argv) {
     }
     SimulatedClock clock;
     buildScene();
+    if (unplayable) {
+        Engine::Reset();
+        return 2;
+    }
     constexpr int kFramesAfterLastLevel = 90;
     int framesLeft = -1;
     for (int i = 0; i < cl.Frames && !loop.QuitRequested(); ++i) {

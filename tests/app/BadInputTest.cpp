@@ -296,6 +296,23 @@ TEST_F(BadInputTest, BrokenContentAndSettingsAreNamedWithDefaultLoggingAndTheGam
     }
 }
 
+TEST_F(BadInputTest, ContentWithNoIslandToPlayEndsTheRunBeforeItsFirstFrame) {
+    const fs::path content = MakeContent();
+    for (const char* name : {"00_Tower", "02_Pyramid", "07_Castle", "13_House", "16_Igloo"})
+        Write(content / "islands" / (std::string(name) + ".json"), "{}");
+    const fs::path events = Dir / "events.jsonl";
+    const Outcome run = Start({"--frames", "60", "--autoplay", "--data-dir", (Dir / "data").string(),
+                               "--content", content.string(), "--events", events.string()});
+    EXPECT_EQ(run.Status, 2) << run.Text();
+    const std::string text = run.Text();
+    EXPECT_NE(text.find("Error: [GameScene] : No island templates were found under " +
+                        (content / "islands").string() + "; there is nothing to play."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find(kFirstFrame), std::string::npos) << text;
+    EXPECT_EQ(ReadFile(events).find("StageStarted"), std::string::npos);
+}
+
 TEST_F(BadInputTest, WithABadServerAddressTheGamePlaysOffline) {
     const fs::path content = MakeContent();
     Write(content / "settings.json", R"x({"gameMasterBaseUrl": "javascript:alert(1)"})x");
