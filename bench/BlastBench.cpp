@@ -479,7 +479,7 @@ public:
             body->SetIsKinematic(false);
             body->SetUseGravity(true);
             body->WakeUp();
-            body->AddExplosionForce(e.ExplosionForce, at, e.ExplosionRadius, e.UpwardsModifier,
+            body->AddExplosionForce(e.explosionForce, at, e.explosionRadius, e.upwardsModifier,
                                     ForceMode::Impulse);
         }
         for (int i = 0; i < kSteps; ++i) Engine::Loop().RunFrame(kStep);

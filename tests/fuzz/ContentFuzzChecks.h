@@ -87,7 +87,7 @@ inline std::string CheckIslandTemplate(std::string_view text) {
                 return "accepted a path of fewer than 2 points";
         }
     }
-    if (island->Key && !(island->Key->IdleAnimationDuration > 0))
+    if (island->Key && !(island->Key->_idleAnimationDuration > 0))
         return "accepted a key that spins in no time";
     return {};
 }

@@ -279,10 +279,7 @@ IslandBehaviour* IslandFactory::BuildTemplate(const IslandTemplateData& data) {
     volumeObject->SetLocalPositionAndRotation(data.VoxelVolume.LocalPosition,
                                               Quaternion::Euler(data.VoxelVolume.Rotation));
     auto* exploder = volumeObject->AddComponent<RigidbodyExploder>();
-    exploder->upwardsModifier = data.Exploder.UpwardsModifier;
-    exploder->explosionRadius = data.Exploder.ExplosionRadius;
-    exploder->explosionForce = data.Exploder.ExplosionForce;
-    exploder->explosionDamping = data.Exploder.ExplosionDamping;
+    static_cast<ExploderSettings&>(*exploder) = data.Exploder;
     auto* volume = volumeObject->AddComponent<VolumeBehaviour>();
     volume->SetExploder(exploder);
     volume->SetCubeTemplate(CubeTemplate());

@@ -270,17 +270,17 @@ void ParseShooter(Fields& root, IslandTemplateData& out) {
     Fields s(root.Require("Shooter"), "Shooter");
     ShooterData& d = out.Shooter;
     d.LocalPosition = s.Vec("LocalPosition", out.EntryPoint);
-    d.Elevation = s.Number("Elevation", d.Elevation, Range::Any);
-    d.TargetShortestDistance = s.Number("TargetShortestDistance", d.TargetShortestDistance, Range::Positive);
-    d.ControlPointShortestDistance =
-        s.Number("ControlPointShortestDistance", d.ControlPointShortestDistance, Range::Positive);
-    d.TargetAngleThreshold = s.Number("TargetAngleThreshold", d.TargetAngleThreshold, Range::Angle);
-    d.ControlAngleThreshold = s.Number("ControlAngleThreshold", d.ControlAngleThreshold, Range::Angle);
+    d.elevation = s.Number("Elevation", d.elevation, Range::Any);
+    d.targetShortestDistance = s.Number("TargetShortestDistance", d.targetShortestDistance, Range::Positive);
+    d.controlPointShortestDistance =
+        s.Number("ControlPointShortestDistance", d.controlPointShortestDistance, Range::Positive);
+    d.targetAngleThreshold = s.Number("TargetAngleThreshold", d.targetAngleThreshold, Range::Angle);
+    d.controlAngleThreshold = s.Number("ControlAngleThreshold", d.controlAngleThreshold, Range::Angle);
     if (const JsonValue* p = s.Find("Projectile")) {
         Fields pr(*p, "Shooter.Projectile");
         ProjectileData& q = d.Projectile;
         q.Radius = pr.Number("Radius", q.Radius, Range::Positive);
-        q.TravelTime = pr.Number("TravelTime", q.TravelTime, Range::Positive);
+        q.travelTime = pr.Number("TravelTime", q.travelTime, Range::Positive);
         q.Mass = pr.Number("Mass", q.Mass, Range::Positive);
         if (const auto* layers = pr.OptionalList("CollisionLayers")) {
             q.CollisionLayers.clear();
@@ -539,10 +539,10 @@ IslandTemplateData ParseRoot(const JsonValue& root, std::string_view source) {
     {
         Fields ex(f.Require("Exploder"), "Exploder");
         ExploderData& e = out.Exploder;
-        e.UpwardsModifier = ex.Number("UpwardsModifier", Range::Any);
-        e.ExplosionRadius = ex.Number("ExplosionRadius", Range::Positive);
-        e.ExplosionForce = ex.Number("ExplosionForce", Range::NonNegative);
-        e.ExplosionDamping = ex.Number("ExplosionDamping", Range::NonNegative);
+        e.upwardsModifier = ex.Number("UpwardsModifier", Range::Any);
+        e.explosionRadius = ex.Number("ExplosionRadius", Range::Positive);
+        e.explosionForce = ex.Number("ExplosionForce", Range::NonNegative);
+        e.explosionDamping = ex.Number("ExplosionDamping", Range::NonNegative);
         ex.Done();
     }
     if (const JsonValue* key = f.Find("Key"); key && !key->IsNull()) {
@@ -551,9 +551,10 @@ IslandTemplateData ParseRoot(const JsonValue& root, std::string_view source) {
         d.LocalPosition = k.Vec("LocalPosition");
         d.TriggerRadius = k.Number("TriggerRadius", d.TriggerRadius, Range::Positive);
         // The idle spin repeats for ever: it must take some time.
-        d.IdleAnimationDuration = k.Number("IdleAnimationDuration", d.IdleAnimationDuration, Range::Positive);
-        d.CollectAnimationDuration =
-            k.Number("CollectAnimationDuration", d.CollectAnimationDuration, Range::NonNegative);
+        d._idleAnimationDuration =
+            k.Number("IdleAnimationDuration", d._idleAnimationDuration, Range::Positive);
+        d._collectAnimationDuration =
+            k.Number("CollectAnimationDuration", d._collectAnimationDuration, Range::NonNegative);
         d.Active = k.Bool("Active", true);
         k.Done();
         out.Key = d;

@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "game/world/ExploderSettings.h"
+#include "game/world/KeySettings.h"
+#include "game/world/ProjectileSettings.h"
+#include "game/world/ShooterSettings.h"
 #include "platform/core/Math.h"
 #include "platform/tween/Ease.h"
 
@@ -155,20 +159,14 @@ struct IslandBoxData {
     Vector3 Size;
 };
 
-struct ProjectileData {
+struct ProjectileData : ProjectileSettings {
     float Radius = 0.4f;                                   ///< of its trigger sphere, metres
-    float TravelTime = 1.1f;                               ///< seconds to run the aimed path
     float Mass = 1.0f;                                     ///< kilograms
     std::vector<std::string> CollisionLayers{"Obstacle"};  ///< solid contacts with these stop the steering
 };
 
-struct ShooterData {
+struct ShooterData : ShooterSettings {
     Vector3 LocalPosition;  ///< defaults to the island's entry point
-    float Elevation = 2.0f;
-    float TargetShortestDistance = 36.0f;
-    float ControlPointShortestDistance = 16.0f;
-    float TargetAngleThreshold = 14.0f;   ///< degrees; a positive aim swings the path towards +X
-    float ControlAngleThreshold = 24.0f;  ///< degrees
     ProjectileData Projectile;
 };
 
@@ -178,19 +176,12 @@ struct IslandCameraData {
     float FieldOfView = 60.0f;  ///< vertical, degrees
 };
 
-struct ExploderData {
-    float UpwardsModifier = 1.0f;
-    float ExplosionRadius = 12.0f;
-    float ExplosionForce = 14.0f;
-    float ExplosionDamping = 0.12f;
-};
+using ExploderData = ExploderSettings;
 
-struct KeyData {
+struct KeyData : KeySettings {
     Vector3 LocalPosition;
     float TriggerRadius = 0.9f;
-    float IdleAnimationDuration = 2.4f;      ///< seconds per turn
-    float CollectAnimationDuration = 0.75f;  ///< seconds of the flight to the counter
-    bool Active = true;                      ///< an inactive key is as good as none
+    bool Active = true;  ///< an inactive key is as good as none
 };
 
 enum class AnimationKind { Rotate, Scale, Path };

@@ -1,37 +1,20 @@
 #include "game/world/KeyBehaviour.h"
 
-#include <vector>
-
 #include "data/PlayerData.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tweens.h"
 
 namespace cubeisles {
 
-namespace {
-
-bool InTree(GameObject* object, const GameObject* root) {
-    return object && (object == root || object->IsChildOf(root));
-}
-
-}  // namespace
-
-void KeyBehaviour::Awake() {
-    // A copy of an island template starts with the template's parts; take this copy's own.
-    GameObject* self = GetGameObject();
-    if (!_trigger || !InTree(_trigger->GetGameObject(), self)) {
-        std::vector<Collider*> colliders;
-        self->GetComponents(colliders);
-        _trigger = nullptr;
-        for (Collider* c : colliders)
-            if (c->IsTrigger()) _trigger = c;
-    }
-    if (!InTree(_keyRoot.Get(), self)) _keyRoot = self->FindChild(kRootName);
-    GameObject* root = _keyRoot ? _keyRoot.Get() : self;
-    if (!InTree(_keyTransform.Get(), self)) _keyTransform = root->FindChild(kSpinName);
-    if (!InTree(_keyParticle.Get(), self)) _keyParticle = root->FindChild(kGlowName);
+void KeyBehaviour::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(_trigger);
+    copies.Remap(_keyRoot);
+    copies.Remap(_keyTransform);
+    copies.Remap(_collectTargetTransform);
+    copies.Remap(_keyParticle);
 }
 
 void KeyBehaviour::OnEnable() {

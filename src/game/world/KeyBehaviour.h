@@ -3,6 +3,7 @@
 // rises at the touch, the key flies to the on-screen counter and shrinks away, and KeyCollected follows
 // when that animation has ended.
 
+#include "game/world/KeySettings.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -14,7 +15,8 @@ namespace cubeisles {
 class Collider;
 class GameObject;
 
-class KeyBehaviour : public Component {
+/// Its authored values are its KeySettings plus the references to its parts.
+class KeyBehaviour : public Component, public KeySettings {
     CUBEISLES_COMPONENT(KeyBehaviour)
 public:
     static constexpr float kShrinkDuration = 0.25f;  ///< seconds of the final shrink
@@ -28,16 +30,11 @@ public:
     WeakRef<GameObject> _keyRoot;                 ///< moved and shrunk when collected
     WeakRef<GameObject> _keyTransform;            ///< spun while idle
     WeakRef<GameObject> _collectTargetTransform;  ///< where the key flies (the counter's anchor)
-    float _idleAnimationDuration = 2.4f;          ///< seconds of one turn
-    float _collectAnimationDuration = 0.75f;      ///< seconds of the flight
     WeakRef<GameObject> _keyParticle;             ///< the glow around the idle key
-
-    KeyBehaviour() = default;
-    KeyBehaviour(const KeyBehaviour&) = default;
 
     /// Where keys fly when their own target is not set (the HUD's counter anchor, set by the session).
     static inline WeakRef<GameObject> DefaultCollectTarget;
-    /// Names of the key's parts under its object, by which a copy finds its own.
+    /// Names of the key's parts under its object.
     static constexpr const char* kRootName = "KeyRoot";
     static constexpr const char* kSpinName = "KeySpin";
     static constexpr const char* kGlowName = "Glow";
@@ -46,11 +43,11 @@ public:
     bool IsCollecting() const { return _collecting; }
 
 protected:
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
     void OnTriggerEnter(Collider& other) override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
     void StopAnimations();

@@ -1,11 +1,11 @@
 #include "game/world/ProjectileBehaviour.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "game/world/ProjectileFlight.h"
 #include "game/world/RigidbodyExploder.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -13,39 +13,20 @@
 #include "platform/physics/RigidBody.h"
 
 namespace cubeisles {
-namespace {
-
-/// Whether `ref` names an object of `root`'s own tree (a copy's references may still name the template's).
-bool InTree(GameObject* object, const GameObject* root) {
-    return object && (object == root || object->IsChildOf(root));
-}
-template <class T>
-bool InTree(const WeakRef<T>& ref, const GameObject* root) {
-    T* t = ref.Get();
-    return t && InTree(t->GetGameObject(), root);
-}
-
-}  // namespace
-
 QorLog& ProjectileBehaviour::Log() {
     static QorLog log{"ProjectileBehaviour", DebugLevels::Info};
     return log;
 }
 
 void ProjectileBehaviour::Awake() {
-    GameObject* self = GetGameObject();
-    // A copy of a template starts with the template's partners; take this copy's own.
-    if (!InTree(rigid, self)) rigid = self->GetComponent<RigidBody>();
-    if (!InTree(projectileCollider, self)) {
-        std::vector<Collider*> colliders;
-        self->GetComponents(colliders);
-        projectileCollider = nullptr;
-        for (Collider* c : colliders)
-            if (c->IsTrigger()) projectileCollider = c;
-    }
-    if (trailObject && !InTree(trailObject.Get(), self)) trailObject = self->FindChild(trailObject->Name());
     // The loaded ball shows no trail; it appears with the launch.
     if (GameObject* trail = trailObject.Get()) trail->SetActive(false);
+}
+
+void ProjectileBehaviour::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(projectileCollider);
+    copies.Remap(trailObject);
+    copies.Remap(rigid);
 }
 
 void ProjectileBehaviour::Start() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/world/LaunchPath.h"
+#include "game/world/ProjectileSettings.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -18,7 +19,8 @@ class GameObject;
 class RigidBody;
 struct Collision;
 
-class ProjectileBehaviour : public Component {
+/// Its authored values are its ProjectileSettings plus the references to its parts.
+class ProjectileBehaviour : public Component, public ProjectileSettings {
     CUBEISLES_COMPONENT(ProjectileBehaviour)
 public:
     /// Raised by Launch.
@@ -32,10 +34,6 @@ public:
     WeakRef<GameObject> trailObject;       ///< shown only in flight
     WeakRef<RigidBody> rigid;              ///< the projectile's body
     std::uint32_t collisionLayers = 0;     ///< solid contacts with these layers stop the steering
-    float travelTime = 1.1f;               ///< seconds from the path's start to its end
-
-    ProjectileBehaviour() = default;
-    ProjectileBehaviour(const ProjectileBehaviour&) = default;
 
     /// Starts the flight along `path`.
     void Launch(const Path& path);
@@ -60,6 +58,7 @@ protected:
     void OnTriggerEnter(Collider& other) override;
     void OnCollisionEnter(const Collision& collision) override;
     void OnDestroy() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
     Path _path;

@@ -7,13 +7,6 @@
 
 namespace cubeisles {
 
-RigidbodyExploder::RigidbodyExploder(const RigidbodyExploder& other)
-    : Component(other),
-      upwardsModifier(other.upwardsModifier),
-      explosionRadius(other.explosionRadius),
-      explosionForce(other.explosionForce),
-      explosionDamping(other.explosionDamping) {}
-
 void RigidbodyExploder::Initialize(const std::vector<RigidBody*>& rigidBodies) {
     rigidbodies.clear();
     rigidbodies.reserve(rigidBodies.size());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/world/ExploderSettings.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -15,20 +16,16 @@ namespace cubeisles {
 
 class RigidBody;
 
-class RigidbodyExploder : public Component {
+/// Its authored values are its ExploderSettings; a copy takes those and starts with no bodies.
+class RigidbodyExploder : public Component, public ExploderSettings {
     CUBEISLES_COMPONENT(RigidbodyExploder)
 
 public:
     /// Fastest turn of a cube, radians per second: a blasted island tumbles without spinning into a blur.
     static constexpr float kMaxAngularVelocity = 5.0f;
 
-    RigidbodyExploder() = default;
-    RigidbodyExploder(const RigidbodyExploder& other);
-
-    float upwardsModifier = 1.0f;
-    float explosionRadius = 12.0f;
-    float explosionForce = 14.0f;
-    float explosionDamping = 0.12f;
+    /// Copies take the authored settings only: the bodies are handed over at runtime.
+    using Settings = ExploderSettings;
 
     /// The bodies this exploder was given (gone ones read as none); see ControlledBody.
     const std::vector<WeakRef<RigidBody>>& Rigidbodies() const { return rigidbodies; }

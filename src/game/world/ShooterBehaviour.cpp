@@ -5,17 +5,12 @@
 
 #include "game/world/ProjectileBehaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 
 namespace cubeisles {
 
-void ShooterBehaviour::Awake() {
-    // A copy of an island template starts with the template's projectile; load this copy's own.
-    ProjectileBehaviour* loaded = projectile.Get();
-    GameObject* self = GetGameObject();
-    if (loaded && loaded->GetGameObject() != self && !loaded->GetGameObject()->IsChildOf(self))
-        loaded = nullptr;
-    if (!loaded) loaded = self->GetComponentInChildren<ProjectileBehaviour>(true);
-    projectile = loaded;
+void ShooterBehaviour::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(projectile);
 }
 
 bool ShooterBehaviour::CanShoot() const {

@@ -3,6 +3,7 @@
 // point ahead, and fires its one projectile along the last aimed path. A launcher never reloads.
 
 #include "game/world/LaunchPath.h"
+#include "game/world/ShooterSettings.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -11,19 +12,12 @@ namespace cubeisles {
 
 class ProjectileBehaviour;
 
-class ShooterBehaviour : public Component {
+/// Its authored values are its ShooterSettings.
+class ShooterBehaviour : public Component, public ShooterSettings {
     CUBEISLES_COMPONENT(ShooterBehaviour)
 public:
-    float elevation = 2.0f;                      ///< height of the target point above the launcher
-    float targetShortestDistance = 36.0f;        ///< forward distance of the target point
-    float controlPointShortestDistance = 16.0f;  ///< forward distance of the control point
-    float targetAngleThreshold = 14.0f;          ///< degrees: widest sideways angle of the target
-    float controlAngleThreshold = 24.0f;         ///< degrees: widest sideways angle of the control point
-    WeakRef<ProjectileBehaviour> projectile;     ///< the loaded projectile; none once fired
-    Path path;                                   ///< the last aimed path
-
-    ShooterBehaviour() = default;
-    ShooterBehaviour(const ShooterBehaviour&) = default;
+    WeakRef<ProjectileBehaviour> projectile;  ///< the loaded projectile; none once fired
+    Path path;                                ///< the last aimed path
 
     /// A projectile is loaded and the launcher is switched on (its island's cubes are built).
     bool CanShoot() const;
@@ -44,7 +38,7 @@ public:
     float GetElevation(float distance) const;
 
 protected:
-    void Awake() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 };
 
 }  // namespace cubeisles

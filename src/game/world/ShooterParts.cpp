@@ -70,15 +70,11 @@ void BuildLauncher(IslandParts& parts) {
     projectile->rigid = body;
     projectile->projectileCollider = trigger;
     projectile->trailObject = trailObject;
-    projectile->travelTime = data.Projectile.TravelTime;
+    static_cast<ProjectileSettings&>(*projectile) = data.Projectile;
     projectile->collisionLayers = LayerMask(data.Projectile.CollisionLayers);
 
     auto* shooter = parts.Launcher->AddComponent<ShooterBehaviour>();
-    shooter->elevation = data.Elevation;
-    shooter->targetShortestDistance = data.TargetShortestDistance;
-    shooter->controlPointShortestDistance = data.ControlPointShortestDistance;
-    shooter->targetAngleThreshold = data.TargetAngleThreshold;
-    shooter->controlAngleThreshold = data.ControlAngleThreshold;
+    static_cast<ShooterSettings&>(*shooter) = data;
     shooter->projectile = projectile;
     // Off until the island's cubes are built.
     shooter->SetEnabled(false);
@@ -118,8 +114,7 @@ void BuildKey(IslandParts& parts) {
     behaviour->_keyRoot = root;
     behaviour->_keyTransform = spin;
     behaviour->_keyParticle = glow;
-    behaviour->_idleAnimationDuration = data.IdleAnimationDuration;
-    behaviour->_collectAnimationDuration = data.CollectAnimationDuration;
+    static_cast<KeySettings&>(*behaviour) = data;
 }
 
 void BuildObstacle(GameObject& obstacle, const ObstacleData& data) {

@@ -5,6 +5,7 @@
 #include "game/world/CubeBehaviour.h"
 #include "game/world/RigidbodyExploder.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/RigidBody.h"
@@ -46,9 +47,9 @@ MaterialId VolumeBehaviour::MaterialFor(std::uint16_t materialIndex) const {
     return materialIndex < _materials.size() ? _materials[materialIndex] : MaterialId{0};
 }
 
-void VolumeBehaviour::Awake() {
-    // A copy's exploder reference still names the template's; the island's exploder lives on this object.
-    if (RigidbodyExploder* own = GetGameObject()->GetComponent<RigidbodyExploder>()) _exploder = own;
+void VolumeBehaviour::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(_exploder);
+    copies.Remap(_cubeTemplate);
 }
 
 void VolumeBehaviour::Start() {

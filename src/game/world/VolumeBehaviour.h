@@ -77,9 +77,9 @@ public:
     static void SetVolumeLayerCount(int count);
 
 protected:
-    void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
     Routine Build();

@@ -15,6 +15,7 @@ namespace cubeisles {
 
 class GameObject;
 class Collider;
+class ReferenceMap;
 struct Collision;
 
 /// Hooks whose callers keep registries; the rest are called directly when their moment comes.
@@ -70,6 +71,10 @@ protected:
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
     /// The object's world transform was changed by someone (itself or an ancestor moved).
     virtual void OnTransformChanged() {}
+    /// On a fresh copy made by Instantiate, after the whole tree is copied and before any hook runs:
+    /// passes each reference the component holds to `copies.Remap`, so that references into the copied
+    /// tree point at the copy. A component holding references overrides it and names every one.
+    virtual void RemapReferences(const ReferenceMap& /*copies*/) {}
 
 private:
     friend class GameObject;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/PlatformLog.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/core/Scene.h"
 
 namespace cubeisles {
@@ -41,8 +42,9 @@ GameObject* GameObject::CreateTemplate(std::string name) {
     return o;
 }
 
-GameObject* GameObject::CloneTree(const GameObject* original, Scene* scene) {
+GameObject* GameObject::CloneTree(const GameObject* original, Scene* scene, ReferenceMap& copies) {
     auto* copy = new GameObject(original->Name(), scene, false);
+    copies.Add(original, copy);
     copy->_localPosition = original->_localPosition;
     copy->_localRotation = original->_localRotation;
     copy->_localScale = original->_localScale;
@@ -60,10 +62,11 @@ GameObject* GameObject::CloneTree(const GameObject* original, Scene* scene) {
         cc->_cloner = c->_cloner;
         cc->_typeName = c->_typeName;
         cc->_gameObject = copy;
+        copies.Add(c.get(), cc.get());
         copy->_components.push_back(std::move(cc));
     }
     for (GameObject* ch = original->_firstChild; ch; ch = ch->_next) {
-        GameObject* cc = CloneTree(ch, scene);
+        GameObject* cc = CloneTree(ch, scene, copies);
         cc->LinkUnder(copy);
     }
     return copy;
@@ -72,7 +75,10 @@ GameObject* GameObject::CloneTree(const GameObject* original, Scene* scene) {
 GameObject* GameObject::Instantiate(const GameObject* original, GameObject* parent) {
     if (!original) return nullptr;
     Scene* scene = parent ? parent->_scene : &Engine::ActiveScene();
-    GameObject* copy = CloneTree(original, scene);
+    ReferenceMap copies;
+    GameObject* copy = CloneTree(original, scene, copies);
+    // Only once the whole tree exists can a reference to any part of it find its copy.
+    copy->RemapTree(copies);
     // Assembled outside the scene, so no hook runs on a half-built copy; then it goes live at once.
     bool isTemplate = parent && parent->_isTemplate;
     if (parent)
@@ -84,6 +90,11 @@ GameObject* GameObject::Instantiate(const GameObject* original, GameObject* pare
     else
         copy->GoLive(false);
     return copy;
+}
+
+void GameObject::RemapTree(const ReferenceMap& copies) {
+    for (auto& c : _components) c->RemapReferences(copies);
+    for (GameObject* ch = _firstChild; ch; ch = ch->_next) ch->RemapTree(copies);
 }
 
 void GameObject::GoLive(bool inScene) {

@@ -15,6 +15,7 @@
 namespace cubeisles {
 
 class Scene;
+class ReferenceMap;
 
 class GameObject : public Object {
 public:
@@ -26,7 +27,8 @@ public:
     /// A template: an inert object outside the scene that Instantiate copies. Templates never run hooks.
     static GameObject* CreateTemplate(std::string name);
     /// A deep copy of `original` (its components, children and local transform) under `parent`.
-    /// Components are copied with their copy constructors; references they hold are not remapped.
+    /// Components are copied with their copy constructors; then every reference that points inside the
+    /// copied tree is pointed at the copy (see Component::RemapReferences), the others stay.
     static GameObject* Instantiate(const GameObject* original, GameObject* parent = nullptr);
     /// Requests destruction at the end of the frame (children go with it).
     static void Destroy(GameObject* object);
@@ -89,7 +91,18 @@ public:
         Component& c = *raw;
         c._hooks = HooksOf<T>();
         c._typeName = raw->TypeName();
-        if constexpr (std::is_copy_constructible_v<T>) {
+        if constexpr (requires { typename T::Settings; }) {
+            // A component naming its settings record is copied as a fresh one given the original's
+            // record, so runtime state never leaks from the original into a copy.
+            c._cloner = [](const Component& from) -> std::unique_ptr<Component> {
+                auto copy = std::make_unique<T>();
+                static_cast<typename T::Settings&>(*copy) =
+                    static_cast<const typename T::Settings&>(static_cast<const T&>(from));
+                copy->SetName(from.Name());
+                static_cast<Component&>(*copy)._enabled = from._enabled;
+                return copy;
+            };
+        } else if constexpr (std::is_copy_constructible_v<T>) {
             c._cloner = [](const Component& from) -> std::unique_ptr<Component> {
                 return std::make_unique<T>(static_cast<const T&>(from));
             };
@@ -149,7 +162,8 @@ private:
     void GoLive(bool inScene);
     void GoLiveQuiet(bool inScene);
     void CallDestroyHooks();
-    static GameObject* CloneTree(const GameObject* original, Scene* scene);
+    static GameObject* CloneTree(const GameObject* original, Scene* scene, ReferenceMap& copies);
+    void RemapTree(const ReferenceMap& copies);
 
     Scene* _scene = nullptr;
     GameObject* _parent = nullptr;

@@ -63,7 +63,7 @@ float AimToAngle(float aim, float threshold) {
 Vector3 AimPoint(const ShooterData& s, float degrees, float distance) {
     Vector3 dir = Quaternion::AngleAxis(degrees, Vector3::Up()) * Vector3::Forward();
     return s.LocalPosition + dir * (distance / std::cos(degrees * Deg2Rad)) +
-           Vector3::Up() * (s.Elevation * distance / s.TargetShortestDistance);
+           Vector3::Up() * (s.elevation * distance / s.targetShortestDistance);
 }
 
 Vector3 Bezier(Vector3 a, Vector3 b, Vector3 c, float t) {
@@ -162,13 +162,13 @@ public:
     /// the 3-second time-out; the first thing the projectile's sphere touches decides.
     ShotEnd Fly(float aim) const {
         const ShooterData& s = _island.Shooter;
-        Vector3 control = AimPoint(s, AimToAngle(std::clamp(aim, -0.5f, 0.5f), s.ControlAngleThreshold),
-                                   s.ControlPointShortestDistance);
-        Vector3 target = AimPoint(s, AimToAngle(aim, s.TargetAngleThreshold), s.TargetShortestDistance);
+        Vector3 control = AimPoint(s, AimToAngle(std::clamp(aim, -0.5f, 0.5f), s.controlAngleThreshold),
+                                   s.controlPointShortestDistance);
+        Vector3 target = AimPoint(s, AimToAngle(aim, s.targetAngleThreshold), s.targetShortestDistance);
         const float dt = 0.02f;
         Vector3 pos = s.LocalPosition, velocity;
         for (float time = dt; time <= 3.0f; time += dt) {
-            float t = std::clamp(time / s.Projectile.TravelTime, 0.0f, 1.0f);
+            float t = std::clamp(time / s.Projectile.travelTime, 0.0f, 1.0f);
             if (t < 0.99f) velocity = (Bezier(s.LocalPosition, control, target, t) - pos) / dt;
             Vector3 next = pos + velocity * dt;
             int steps = std::max(1, static_cast<int>((next - pos).Length() / 0.1f));
@@ -420,7 +420,7 @@ TEST(IslandTemplateFileTest, AMinimalTemplateTakesTheDocumentedDefaults) {
     EXPECT_EQ(island->SceneSpan(), 24.0f);
     EXPECT_FALSE(island->HasKey());
     EXPECT_EQ(island->Shooter.LocalPosition, island->EntryPoint);
-    EXPECT_EQ(island->Shooter.TargetShortestDistance, 36.0f);
+    EXPECT_EQ(island->Shooter.targetShortestDistance, 36.0f);
     EXPECT_EQ(island->Shooter.Projectile.CollisionLayers, std::vector<std::string>{"Obstacle"});
     EXPECT_EQ(island->Camera.FieldOfView, 60.0f);
     ASSERT_EQ(island->Materials.size(), 2u);

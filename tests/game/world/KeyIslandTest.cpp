@@ -43,7 +43,7 @@ TEST_F(KeyIslandTest, TheBlastThrowsCubesIntoTheKeyWhichCountsAtOnceAndReportsAf
     KeyData key;
     key.LocalPosition = {0, 3.2f, 10};
     key.TriggerRadius = 1.2f;
-    key.CollectAnimationDuration = 0.5f;
+    key._collectAnimationDuration = 0.5f;
     data.Key = key;
     SceneController scene({IslandFactory::BuildTemplate(data)});
     IslandBehaviour* island = scene.CurrentIsland();

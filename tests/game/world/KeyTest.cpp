@@ -52,16 +52,20 @@ protected:
         trigger->SetIsTrigger(true);
         trigger->SetLayer(Layer("Key"));
         GameObject* root = GameObject::Create(KeyBehaviour::kRootName, go);
-        GameObject::Create(KeyBehaviour::kSpinName, root);
-        GameObject::Create(KeyBehaviour::kGlowName, root);
+        GameObject* spin = GameObject::Create(KeyBehaviour::kSpinName, root);
+        GameObject* glow = GameObject::Create(KeyBehaviour::kGlowName, root);
         Target = GameObject::Create("KeyCounter");
         Target->SetPosition({10, 20, 0});
+        // Wired while inactive, so that its first OnEnable already sees its parts.
+        go->SetActive(false);
         auto* key = go->AddComponent<KeyBehaviour>();
+        key->_trigger = trigger;
+        key->_keyRoot = root;
+        key->_keyTransform = spin;
+        key->_keyParticle = glow;
         key->_idleAnimationDuration = 2.0f;
         key->_collectAnimationDuration = 0.5f;
         key->_collectTargetTransform = Target;
-        // Parts found by name, as a copy of an island template finds its own.
-        go->SetActive(false);
         go->SetActive(true);
         return key;
     }

@@ -103,8 +103,8 @@ namespace cubeisles::test {
 TEST_F(ShooterIslandTest, AShotThatFallsIntoTheOutOfPlayVolumeIsOneMiss) {
     IslandTemplateData data = SampleIsland("Low", 100);
     // A wide aim sweeps past the block; beyond the stage field a wall volume marks the end of play.
-    data.Shooter.TargetAngleThreshold = 45;
-    data.Shooter.ControlAngleThreshold = 35;
+    data.Shooter.targetAngleThreshold = 45;
+    data.Shooter.controlAngleThreshold = 35;
     VolumeData floor;
     floor.Kind = VolumeKind::Trigger;
     floor.Name = "OutOfPlay";
