@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "platform/io/JsonValue.h"
 #include "platform/io/PreferenceStore.h"
 #include "support/GameMasterServer.h"
+#include "support/ProgramRun.h"
 
 namespace cubeisles::test {
 namespace {
@@ -28,17 +28,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* kInitialize = "/tracker/initialize";
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 /// The event log's lines named `event`.
 std::vector<JsonValue> EventsNamed(const fs::path& file, const std::string& event) {
     std::vector<JsonValue> found;
-    std::istringstream lines(ReadFile(file));
+    std::istringstream lines(ReadText(file));
     std::string line;
     while (std::getline(lines, line)) {
         JsonValue fields;
@@ -80,16 +73,10 @@ protected:
         settings.Set("networkReachability", reachability);
         const fs::path settingsFile = Dir / (name + ".settings.json");
         std::ofstream(settingsFile) << Json::Write(settings);
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::string command =
-            "ASAN_OPTIONS='" + std::string(asan ? asan : "") +
-            ":detect_leaks=0' '" CUBEISLES_BINARY
-            "' --headless --autoplay --seed 4 --debug-log --frames 1500 --frames-until-level " +
-            std::to_string(untilLevel) + " --data-dir '" + (Dir / "data").string() + "' --settings '" +
-            settingsFile.string() + "' --events '" + Events(name).string() + "' >'" + Output(name).string() +
-            "' 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return RunProgram("--headless --autoplay --seed 4 --debug-log --frames 1500 --frames-until-level " +
+                              std::to_string(untilLevel) + " --data-dir " + Quoted(Dir / "data") +
+                              " --settings " + Quoted(settingsFile) + " --events " + Quoted(Events(name)),
+                          Output(name));
     }
     fs::path Events(const std::string& name) const { return Dir / (name + ".jsonl"); }
     fs::path Output(const std::string& name) const { return Dir / (name + ".txt"); }
@@ -106,7 +93,7 @@ protected:
     /// What the stored table makes of a victory: the popup offers CLAIM x3 and the level pays 100.
     void ExpectTheTablesVictory(const std::string& name) {
         const std::vector<JsonValue> popups = EventsNamed(Events(name), "PopupOpened");
-        ASSERT_EQ(popups.size(), 1u) << ReadFile(Output(name));
+        ASSERT_EQ(popups.size(), 1u) << ReadText(Output(name));
         EXPECT_EQ(Text(popups[0], "popup"), "VictoryPopup");
         EXPECT_EQ(Text(popups[0], "claim"), "CLAIM x3") << "customizations are on";
         const std::vector<JsonValue> credits = EventsNamed(Events(name), "CrystalsCredited");
@@ -127,8 +114,8 @@ TEST_F(RemoteSettingsTest, TheServersTableChangesPlayIsStoredAsSentAndCarriesLat
 
     // A fresh install with the server up: level 1 is played by the server's table.
     ASSERT_EQ(Play("online", server.BaseUrl(), "ReachableViaLocalAreaNetwork", 2), 0)
-        << ReadFile(Output("online"));
-    const std::string online = ReadFile(Output("online"));
+        << ReadText(Output("online"));
+    const std::string online = ReadText(Output("online"));
     ASSERT_EQ(server.Count(kInitialize), 1u) << online;
     EXPECT_EQ(server.Requests()[0].Field("gameId"), "22");
     EXPECT_EQ(online.find("There is NO internet connection"), std::string::npos) << online;
@@ -159,9 +146,9 @@ TEST_F(RemoteSettingsTest, TheServersTableChangesPlayIsStoredAsSentAndCarriesLat
     int level = 2;
     for (const auto& run : laterRuns) {
         SCOPED_TRACE(run.Name);
-        ASSERT_EQ(Play(run.Name, run.Url, run.Reachability, ++level), 0) << ReadFile(Output(run.Name));
-        EXPECT_NE(ReadFile(Output(run.Name)).find(run.Logged), std::string::npos)
-            << ReadFile(Output(run.Name));
+        ASSERT_EQ(Play(run.Name, run.Url, run.Reachability, ++level), 0) << ReadText(Output(run.Name));
+        EXPECT_NE(ReadText(Output(run.Name)).find(run.Logged), std::string::npos)
+            << ReadText(Output(run.Name));
         ExpectTheTablesVictory(run.Name);
         EXPECT_EQ(StoredSettings(), table);
     }
