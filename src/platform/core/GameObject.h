@@ -84,6 +84,21 @@ public:
     bool IsPersistent() const;
 
     // --- components ---
+    /// Copies the settings records of `T` and of every component class above it that names one: a
+    /// component whose base component also has a record says so with `using SettingsParent = Base;`.
+    template <class T>
+    static void CopySettings(T& to, const T& from) {
+        if constexpr (requires { typename T::Settings; })
+            static_cast<typename T::Settings&>(to) = static_cast<const typename T::Settings&>(from);
+        if constexpr (requires { typename T::SettingsParent; }) {
+            using Parent = typename T::SettingsParent;
+            static_assert(std::is_base_of_v<Parent, T> && !std::is_same_v<Parent, T>);
+            // A class that names no record of its own inherits its parent's alias, which the parent copies.
+            if constexpr (!std::is_same_v<typename T::Settings, typename Parent::Settings>)
+                CopySettings<Parent>(to, from);
+        }
+    }
+
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
@@ -96,8 +111,7 @@ public:
             // record, so runtime state never leaks from the original into a copy.
             c._cloner = [](const Component& from) -> std::unique_ptr<Component> {
                 auto copy = std::make_unique<T>();
-                static_cast<typename T::Settings&>(*copy) =
-                    static_cast<const typename T::Settings&>(static_cast<const T&>(from));
+                CopySettings<T>(*copy, static_cast<const T&>(from));
                 copy->SetName(from.Name());
                 static_cast<Component&>(*copy)._enabled = from._enabled;
                 return copy;
