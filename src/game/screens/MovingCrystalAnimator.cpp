@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/core/SharedRandom.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Ease.h"
@@ -29,8 +30,10 @@ void AnchorAtParentPivot(GameObject* part) {
 }
 }  // namespace
 
-MovingCrystalAnimator::MovingCrystalAnimator(const MovingCrystalAnimator& other)
-    : Component(other), duration(other.duration) {}
+void MovingCrystalAnimator::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(_crystals);
+    copies.Remap(_targetPosition);
+}
 
 void MovingCrystalAnimator::Awake() {
     GameObject* self = GetGameObject();

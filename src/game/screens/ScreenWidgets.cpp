@@ -137,13 +137,14 @@ GameObject* ScreenWidgets::CrystalFlightTemplate(const std::string& name) {
     GameObject* root = GameObject::CreateTemplate(name);
     RectNode* node = root->AddComponent<RectNode>();
     node->SetSize({10, 10});
+    auto* animator = root->AddComponent<MovingCrystalAnimator>();
     for (int i = 0; i < FlightCrystals; ++i) {
         RectNode* crystal = Gem(node, 78, MovingCrystalAnimator::kCrystalName);
         // Gems overlap a little at the start, so the burst reads as one handful breaking apart.
         crystal->SetScale(0.85f + 0.05f * static_cast<float>(i % 4));
+        animator->_crystals.emplace_back(crystal->GetGameObject());
     }
-    Ui::CreateNode(MovingCrystalAnimator::kTargetName, node);
-    root->AddComponent<MovingCrystalAnimator>();
+    animator->_targetPosition = Ui::CreateNode(MovingCrystalAnimator::kTargetName, node)->GetGameObject();
     return root;
 }
 

@@ -134,12 +134,11 @@ void VictoryPopup::ShowCounters(bool shown) {
 }
 
 void VictoryPopup::Open(const std::shared_ptr<PopupParams>& popupParams) {
-    if (RewardedVideoButtonBehaviour* x3 = _x3ClaimButton.Get(); x3 && !_x3SubscribedTo) {
+    if (RewardedVideoButtonBehaviour* x3 = _x3ClaimButton.Get(); x3 && !_x3Token) {
         WeakRef<VictoryPopup> self(this);
         _x3Token = x3->VideoFinished.Subscribe([self](RewardedVideoResult result) {
             if (VictoryPopup* p = self.Get()) p->OnRewardedx3ClaimAdFinish(result);
         });
-        _x3SubscribedTo = x3;
     }
     ++_choice;
     _closedReported = false;
@@ -191,7 +190,6 @@ void VictoryPopup::FitCard(bool withCounters) {
 
 void VictoryPopup::Release() {
     _x3Token.Reset();
-    _x3SubscribedTo.Reset();
     _victoryParams.reset();
 }
 

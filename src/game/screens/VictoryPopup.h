@@ -96,7 +96,6 @@ private:
     bool _closing = false;
     bool _closedReported = false;
     Subscription _x3Token{};
-    WeakRef<RewardedVideoButtonBehaviour> _x3SubscribedTo;
     unsigned _choice = 0;  ///< bumped by every open, so that deferred steps of an earlier one stop
 };
 

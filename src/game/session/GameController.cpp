@@ -33,6 +33,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/PlatformLog.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/desktop/PointerInput.h"
 #include "runtime/CoroutineController.h"
@@ -87,15 +88,6 @@ QorLog& GameController::Log() {
 }
 
 GameController::GameController() = default;
-
-GameController::GameController(const GameController& other)
-    : GameBaseController(other),
-      _transitionBehaviour(other._transitionBehaviour),
-      _loadingGameOverlay(other._loadingGameOverlay),
-      _levelsCollection(other._levelsCollection),
-      _playerController(other._playerController),
-      _stageFieldMaterialController(other._stageFieldMaterialController),
-      _cubeTemplate(other._cubeTemplate) {}
 
 GameController::~GameController() = default;
 
@@ -193,6 +185,15 @@ void GameController::OnDestroy() {
     if (InstanceSlot().Get() == this) InstanceSlot() = WeakRef<GameController>();
     if (UIController::Session().Get() == this) UIController::Session().Reset();
     GameBaseController::OnDestroy();
+}
+
+void GameController::RemapReferences(const ReferenceMap& copies) {
+    GameBaseController::RemapReferences(copies);
+    copies.Remap(_transitionBehaviour);
+    copies.Remap(_loadingGameOverlay);
+    copies.Remap(_playerController);
+    copies.Remap(_stageFieldMaterialController);
+    copies.Remap(_cubeTemplate);
 }
 
 void GameController::OnQualitySettingsApplied(int qualitySetting) {

@@ -25,9 +25,22 @@ class ProjectileBehaviour;
 class SceneController;
 class StageFieldMaterialController;
 
-class GameController : public GameBaseController {
+/// What the scene gives the session controller when it is built: its levels and the scene's parts it
+/// drives. A copy takes these and starts with no game.
+struct GameControllerSettings {
+    WeakRef<IslandTransitionBehaviour> _transitionBehaviour;
+    WeakRef<GameObject> _loadingGameOverlay;  ///< shown while the level loads
+    LevelsCollection _levelsCollection;
+    WeakRef<PlayerControllerBehaviour> _playerController;
+    WeakRef<StageFieldMaterialController> _stageFieldMaterialController;
+    WeakRef<GameObject> _cubeTemplate;  ///< none: the island factory's cube template
+};
+
+class GameController : public GameBaseController, public GameControllerSettings {
     CUBEISLES_COMPONENT(GameController)
 public:
+    using Settings = GameControllerSettings;
+
     /// A stage has become playable.
     static inline Event<> StageStarted;
     /// A stage ended: (stage name, level, stage, status).
@@ -38,16 +51,7 @@ public:
     static inline Event<> InitializationComplete;
     static inline const std::string _timeoutRoutineName = "TimeoutRoutine";
 
-    // --- authored references, set when the scene is built ---
-    WeakRef<IslandTransitionBehaviour> _transitionBehaviour;
-    WeakRef<GameObject> _loadingGameOverlay;  ///< shown while the level loads
-    LevelsCollection _levelsCollection;
-    WeakRef<PlayerControllerBehaviour> _playerController;
-    WeakRef<StageFieldMaterialController> _stageFieldMaterialController;
-    WeakRef<GameObject> _cubeTemplate;  ///< none: the island factory's cube template
-
     GameController();
-    GameController(const GameController& other);
     ~GameController() override;
 
     /// The scene's controller; none (with an error in the log) when the scene has none.
@@ -94,6 +98,7 @@ protected:
     void Awake() override;
     void OnDestroy() override;
     void OnQualitySettingsApplied(int qualitySetting) override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
     void InitializeGame();

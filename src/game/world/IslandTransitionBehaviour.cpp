@@ -2,6 +2,7 @@
 
 #include "game/config/GameConfig.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/tween/TransformTweens.h"
 #include "runtime/CoroutineController.h"
@@ -105,6 +106,14 @@ void IslandTransitionBehaviour::SpawnBurst(Vector3 base, GameObject* spawnPoint)
         burst->Stop();
         burst->Play();
     }
+}
+
+void IslandTransitionBehaviour::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(_particles);
+    copies.Remap(_scaleRoot);
+    copies.Remap(_particleSpawnLeft);
+    copies.Remap(_particleSpawnRight);
+    copies.Remap(_fireworkParticle);
 }
 
 }  // namespace cubeisles
