@@ -21,7 +21,6 @@ public:
     static constexpr const char* Message = "No video is available right now.\nPlease try again later.";
 
     AdsNotReadyOverlay() = default;
-    AdsNotReadyOverlay(const AdsNotReadyOverlay& other) : OverlayView(other) {}
 
     /// What holds the close button; shown and hidden with it.
     WeakRef<GameObject> _closeButtonContainer;

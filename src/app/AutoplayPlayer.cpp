@@ -46,13 +46,6 @@ IslandBehaviour* CurrentIsland() {
 }  // namespace
 
 AutoplayPlayer::AutoplayPlayer() = default;
-AutoplayPlayer::AutoplayPlayer(const AutoplayPlayer& other)
-    : Component(other),
-      MissRate(other.MissRate),
-      Seed(other.Seed),
-      SettleSeconds(other.SettleSeconds),
-      PopupSeconds(other.PopupSeconds),
-      HandsOff(other.HandsOff) {}
 AutoplayPlayer::~AutoplayPlayer() = default;
 
 void AutoplayPlayer::Awake() {

@@ -21,18 +21,22 @@ namespace cubeisles {
 
 class SeededRandom;
 
-class AutoplayPlayer : public Component {
-    CUBEISLES_COMPONENT(AutoplayPlayer)
-public:
+/// How the autoplayer plays, with its defaults; a copy takes this and starts a run of its own.
+struct AutoplayPlayerSettings {
     float MissRate = 0;          ///< share of shots aimed to miss
     std::uint64_t Seed = 1;      ///< seed of the miss draws
     float SettleSeconds = 0.6f;  ///< game seconds between a stage becoming playable and the press
     float PopupSeconds = 1.2f;   ///< game seconds a popup is looked at before its button is pressed
     /// Decides and logs its choices but presses nothing: a replay of its run feeds the recorded presses.
     bool HandsOff = false;
+};
+
+class AutoplayPlayer : public Component, public AutoplayPlayerSettings {
+    CUBEISLES_COMPONENT(AutoplayPlayer)
+public:
+    using Settings = AutoplayPlayerSettings;
 
     AutoplayPlayer();
-    AutoplayPlayer(const AutoplayPlayer& other);
     ~AutoplayPlayer() override;
 
 protected:

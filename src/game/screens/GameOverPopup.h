@@ -34,7 +34,6 @@ public:
     static constexpr float CountdownSeconds = 5.0f;  ///< the paid continue's countdown
 
     GameOverPopup() = default;
-    GameOverPopup(const GameOverPopup& other) : PopupView(other), Log(other.Log) {}
 
     // --- authored ---
     WeakRef<UiText> _progressText;

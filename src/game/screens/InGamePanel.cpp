@@ -12,6 +12,7 @@
 #include "game/screens/VibrationButtonElement.h"
 #include "game/world/ProjectileBehaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/core/SharedRandom.h"
 #include "platform/desktop/PointerInput.h"
 #include "platform/tween/Ease.h"
@@ -121,15 +122,20 @@ GameObject* PhoneIcon(RectNode* parent, const std::string& name, bool on) {
 
 }  // namespace
 
-InGamePanel::InGamePanel(const InGamePanel& other)
-    : PanelView(other),
-      _clearedLevelSprite(other._clearedLevelSprite),
-      _currentLevelSprite(other._currentLevelSprite),
-      _nextLevelSprite(other._nextLevelSprite),
-      _leftPos(other._leftPos),
-      _handInitPos(other._handInitPos),
-      _rightPos(other._rightPos),
-      _perfectionTexts(other._perfectionTexts) {}
+void InGamePanel::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(_vibrationButton);
+    copies.Remap(_levelStages);
+    copies.Remap(_currentLevelText);
+    copies.Remap(_nextLevelText);
+    copies.Remap(_handImage);
+    copies.Remap(_perfectionText);
+    copies.Remap(_skipLevelContainer);
+    copies.Remap(_skipLevelRewardedVideoButton);
+    copies.Remap(_blockSkipLevel);
+    copies.Remap(_skinButtonContainer);
+    copies.Remap(_keyElement);
+    copies.Remap(_crystalElement);
+}
 
 InGamePanel* InGamePanel::Build(RectNode* layer) {
     RectNode* root = Ui::CreateNode(InGamePanelParams::ContentTypeName, layer);

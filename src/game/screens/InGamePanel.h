@@ -31,17 +31,46 @@ class UiImage;
 class UiText;
 class VibrationButtonElement;
 
-class InGamePanel : public PanelView {
+/// How one stage pip of the HUD looks (the HUD draws its pips as shapes).
+struct InGameStageSprite {
+    Color Fill;
+    float Size = 56;   ///< diameter, canvas units
+    float Border = 0;  ///< ring width; 0: filled
+    Color Edge;        ///< the lip under a filled pip
+    float EdgeHeight = 0;
+};
+
+/// The HUD's authored looks, phrases and parts; a copy takes this with its parts pointed at the copy's own.
+struct InGamePanelSettings {
+    WeakRef<VibrationButtonElement> _vibrationButton;
+    InGameStageSprite _clearedLevelSprite;
+    InGameStageSprite _currentLevelSprite;
+    InGameStageSprite _nextLevelSprite;
+    std::vector<WeakRef<UiImage>> _levelStages;  ///< the four stage pips, left to right
+    WeakRef<UiText> _currentLevelText;
+    WeakRef<UiText> _nextLevelText;
+    WeakRef<GameObject> _handImage;
+    Vector3 _leftPos;      ///< where the hand drags to on the left
+    Vector3 _handInitPos;  ///< where it rests, over the launcher
+    Vector3 _rightPos;
+    WeakRef<UiText> _perfectionText;
+    std::vector<std::string> _perfectionTexts;
+    WeakRef<GameObject> _skipLevelContainer;
+    WeakRef<RewardedVideoButtonBehaviour> _skipLevelRewardedVideoButton;
+    WeakRef<GameObject> _blockSkipLevel;  ///< covers the skip button while skipping is not allowed
+    WeakRef<GameObject> _skinButtonContainer;
+    WeakRef<KeyDisplayElement> _keyElement;         ///< shown for a level that carries a key
+    WeakRef<CrystalAmountElement> _crystalElement;  ///< the balance, shown while customizations are on
+};
+
+class InGamePanel : public PanelView, public InGamePanelSettings {
     CUBEISLES_COMPONENT(InGamePanel)
 public:
+    using Settings = InGamePanelSettings;
+    using SettingsParent = PanelView;
+
     /// How one stage pip looks (the HUD draws its pips as shapes).
-    struct StageSprite {
-        Color Fill;
-        float Size = 56;   ///< diameter, canvas units
-        float Border = 0;  ///< ring width; 0: filled
-        Color Edge;        ///< the lip under a filled pip
-        float EdgeHeight = 0;
-    };
+    using StageSprite = InGameStageSprite;
 
     static constexpr int StageCount = 4;
     static constexpr float HandCycleInterval = 3.5f;  ///< game seconds from one hint cycle to the next
@@ -59,29 +88,6 @@ public:
     static constexpr float PhraseEdgeShare = 0.1f;
 
     InGamePanel() = default;
-    // A copy keeps the authored looks and phrases; references and run-time state are set up anew.
-    InGamePanel(const InGamePanel& other);
-
-    // --- authored ---
-    WeakRef<VibrationButtonElement> _vibrationButton;
-    StageSprite _clearedLevelSprite;
-    StageSprite _currentLevelSprite;
-    StageSprite _nextLevelSprite;
-    std::vector<WeakRef<UiImage>> _levelStages;  ///< the four stage pips, left to right
-    WeakRef<UiText> _currentLevelText;
-    WeakRef<UiText> _nextLevelText;
-    WeakRef<GameObject> _handImage;
-    Vector3 _leftPos;      ///< where the hand drags to on the left
-    Vector3 _handInitPos;  ///< where it rests, over the launcher
-    Vector3 _rightPos;
-    WeakRef<UiText> _perfectionText;
-    std::vector<std::string> _perfectionTexts;
-    WeakRef<GameObject> _skipLevelContainer;
-    WeakRef<RewardedVideoButtonBehaviour> _skipLevelRewardedVideoButton;
-    WeakRef<GameObject> _blockSkipLevel;  ///< covers the skip button while skipping is not allowed
-    WeakRef<GameObject> _skinButtonContainer;
-    WeakRef<KeyDisplayElement> _keyElement;         ///< shown for a level that carries a key
-    WeakRef<CrystalAmountElement> _crystalElement;  ///< the balance, shown while customizations are on
 
     /// Builds the HUD under `layer`.
     static InGamePanel* Build(RectNode* layer);
@@ -113,6 +119,7 @@ public:
 
 protected:
     void OnDestroy() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
     static Routine HandAnimation(WeakRef<InGamePanel> self);

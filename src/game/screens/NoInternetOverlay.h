@@ -20,7 +20,6 @@ public:
     static constexpr const char* Message = "Check your connection.\nWe will go on once you are back online.";
 
     NoInternetOverlay() = default;
-    NoInternetOverlay(const NoInternetOverlay& other) : OverlayView(other) {}
 
     /// Builds the overlay under `layer`.
     static NoInternetOverlay* Build(RectNode* layer);

@@ -24,7 +24,6 @@ public:
     static constexpr const char* Message = "A new version of the game is out.\nUpdate it to keep playing.";
 
     UpdateRequiredPopup() = default;
-    UpdateRequiredPopup(const UpdateRequiredPopup& other) : PopupView(other), Log(other.Log) {}
 
     /// Component "UpdateRequiredPopup", level Info.
     QorLog Log{"UpdateRequiredPopup", DebugLevels::Info};

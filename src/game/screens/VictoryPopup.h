@@ -35,7 +35,6 @@ public:
 
     VictoryPopup() = default;
     // A copy keeps nothing of the original's run: references are authored anew where it is built.
-    VictoryPopup(const VictoryPopup& other) : PopupView(other) {}
 
     // --- authored ---
     WeakRef<RectNode> _card;  ///< the white card, cut to what it shows

@@ -21,12 +21,6 @@ float EaseOutBack(float t) {
 }
 }  // namespace
 
-Button::Button(const Button& other)
-    : PointerTarget(other),
-      _interactable(other._interactable),
-      _pressedScale(other._pressedScale),
-      _pressedTint(other._pressedTint) {}
-
 UiGraphic* Button::TargetGraphic() const {
     return Node() ? Node()->Graphic() : nullptr;
 }
