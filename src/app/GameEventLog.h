@@ -13,14 +13,16 @@
 
 namespace cubeisles {
 
-class GameEventLog : public Component {
+struct GameEventLogSettings {
+    std::string File;  ///< where the lines go; set before the component wakes
+};
+
+class GameEventLog : public Component, public GameEventLogSettings {
     CUBEISLES_COMPONENT(GameEventLog)
 public:
+    using Settings = GameEventLogSettings;
     GameEventLog() = default;
-    GameEventLog(const GameEventLog& other) : Component(other), File(other.File) {}
     ~GameEventLog() override;
-
-    std::string File;  ///< where the lines go; set before the component wakes
 
     /// The live log, or none.
     static GameEventLog* Current();
