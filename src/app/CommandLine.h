@@ -25,6 +25,8 @@ struct CommandLine {
     std::string RecordFile;      ///< where the run's input is recorded
     std::string ReplayFile;      ///< a recording to play back headless
     std::optional<std::uint64_t> Seed;
+    float FrameCostMs = 0;          ///< simulated clock: a frame's cost at the starting size (0: none)
+    std::vector<int> PauseToggles;  ///< headless: frames at which the pause state flips, ascending
     int Width = 540;
     int Height = 960;
     bool ShowHelp = false;

@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/FrameClock.h"
+#include "platform/core/SimulatedFrameCost.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/FramePacer.h"
 #include "platform/desktop/KeyboardInput.h"
@@ -48,7 +49,7 @@ int RunDesktop(const CommandLine& cl, const std::function<void()>& buildScene, b
     FrameLoop& loop = Engine::Loop();
     Subscription keys = KeyboardInput::Instance().KeyDown.Subscribe([&](Key k) {
         if (k == Key::Escape) loop.RequestQuit();
-        if (k == Key::F11) Screen::SetResolution(cl.Width, cl.Height, !Screen::FullScreen());
+        if (k == Key::F11) window.SetFullScreen(!Screen::FullScreen());
     });
     buildScene();
 
@@ -74,7 +75,7 @@ int RunDesktop(const CommandLine& cl, const std::function<void()>& buildScene, b
         // On the simulated clock the network settles before every frame, as in a headless run; a recorded
         // run settles it too, so that answers arrive on the frames its replay will give them.
         if (hidden || !cl.RecordFile.empty()) HttpClient::Instance().WaitForTransfers(60.0);
-        loop.RunFrame(hidden ? simulated.NextDelta() : wall.NextDelta());
+        loop.RunFrame(hidden ? SimulatedFrameCost::Stretch(simulated.NextDelta()) : wall.NextDelta());
         if (!hidden) {
             if (Screen::VSyncCount() != vsyncCount) {
                 vsyncCount = Screen::VSyncCount();

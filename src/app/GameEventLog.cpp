@@ -10,12 +10,15 @@
 #include "game/world/IslandTemplateFile.h"
 #include "game/world/KeyBehaviour.h"
 #include "game/world/ProjectileBehaviour.h"
+#include "game/world/QualitySettingsController.h"
 #include "game/world/SceneController.h"
+#include "gamemaster/QorGmLiveTune.h"
 #include "navigation/Nav.h"
 #include "navigation/PopupManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/io/Json.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/UiText.h"
 
 namespace cubeisles {
@@ -135,6 +138,16 @@ void GameEventLog::Subscribe() {
     _missed = ProjectileBehaviour::Missed.Subscribe(
         [this](ProjectileBehaviour*) { Write("Missed", StageFields()); });
     _key = KeyBehaviour::KeyCollected.Subscribe([this] { Write("KeyCollected", StageFields()); });
+    // After the session controller's own handler: the setting's effects are in place when logged.
+    _quality = QorGmLiveTune::QualitySettingsApplied.Subscribe([this](int setting) {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("setting", setting);
+        fields.Set("level", static_cast<int>(QualitySettingsController::QualityLevel()));
+        fields.Set("layers", QualitySettingsController::VolumeLayerCount());
+        fields.Set("width", Screen::Width());
+        fields.Set("height", Screen::Height());
+        Write("QualitySettingsApplied", std::move(fields));
+    });
 }
 
 void GameEventLog::SubscribeToPopups() {

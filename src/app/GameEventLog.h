@@ -46,7 +46,7 @@ private:
     std::FILE* _out = nullptr;
     int _lastCrystals = 0;
     Subscription _stageStarted{}, _stageCompleted{}, _levelUp{}, _launched{}, _detonated{}, _missed{}, _key{};
-    Subscription _popupOpened{}, _popupClosed{};
+    Subscription _popupOpened{}, _popupClosed{}, _quality{};
 };
 
 }  // namespace cubeisles

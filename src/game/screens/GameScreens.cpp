@@ -1,5 +1,8 @@
 #include "game/screens/GameScreens.h"
 
+#include "game/screens/QorRewardPopup.h"
+#include "gamemaster/QorRewardPopupParams.h"
+
 #include "game/screens/GameBaseUiController.h"
 #include "game/screens/GameOverPopup.h"
 #include "game/screens/InGamePanel.h"
@@ -22,6 +25,7 @@ GameBaseUiController* GameScreens::AddDefinitions() {
     panels->AddDefinition<InGamePanel>(InGamePanelParams::ContentTypeName, &InGamePanel::Build);
     popups->AddDefinition<VictoryPopup>(VictoryPopupParams::ContentTypeName, &VictoryPopup::Build);
     popups->AddDefinition<GameOverPopup>(GameOverPopupParams::ContentTypeName, &GameOverPopup::Build);
+    popups->AddDefinition<QorRewardPopup>(QorRewardPopupParams::ContentTypeName, &QorRewardPopup::Build);
     GameObject* object = GameObject::Create("GameBaseUiController");
     return object->AddComponent<GameBaseUiController>();
 }

@@ -24,6 +24,7 @@
 #include "game/world/KeyRule.h"
 #include "game/world/PlayerControllerBehaviour.h"
 #include "game/world/ProjectileBehaviour.h"
+#include "game/world/QualitySettingsController.h"
 #include "game/world/SceneController.h"
 #include "game/world/ShooterBehaviour.h"
 #include "game/world/StageFieldMaterialController.h"
@@ -198,7 +199,8 @@ void GameController::RemapReferences(const ReferenceMap& copies) {
 
 void GameController::OnQualitySettingsApplied(int qualitySetting) {
     GameBaseController::OnQualitySettingsApplied(qualitySetting);
-    // The quality settings controller sets its own resolution table once live tuning exists.
+    // The level's own resolution table overrides the start-up controller's scale.
+    QualitySettingsController::SetQualitySettings(qualitySetting);
 }
 
 // --- the game's life cycle -----------------------------------------------------------------------

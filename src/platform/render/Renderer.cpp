@@ -12,6 +12,7 @@
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/PathMarkers.h"
+#include "platform/render/QualityPresets.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
 #include "platform/render/TrailRenderer.h"
@@ -255,7 +256,8 @@ int Renderer::Build(const CameraView& view, DrawList& list) {
                                 b.Version});
     }
 
-    for (BlobShadow* s : _shadows) list.Decals.push_back(s->Decal());
+    if (QualityPresets::DrawsBlobShadows())
+        for (BlobShadow* s : _shadows) list.Decals.push_back(s->Decal());
     if (!list.Decals.empty())
         list.Commands.push_back({DrawKind::Decals, 0, 0, static_cast<std::uint32_t>(list.Decals.size())});
 
