@@ -4,6 +4,7 @@
 #include "gamemaster/QorRewardPopupParams.h"
 #include "gamemaster/QorRewardsController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/Ui.h"
@@ -12,6 +13,18 @@
 #include "platform/ui/UiText.h"
 
 namespace cubeisles {
+
+void QorRewardElement::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(_amountText);
+}
+
+void QorRewardPopup::RemapReferences(const ReferenceMap& copies) {
+    PopupView::RemapReferences(copies);
+    copies.Remap(_titleText);
+    copies.Remap(_messageText);
+    for (auto& [name, element] : _elements) copies.Remap(element);
+    copies.Remap(_confirmButton);
+}
 namespace {
 
 using W = ScreenWidgets;

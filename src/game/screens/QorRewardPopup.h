@@ -22,25 +22,31 @@ class RectNode;
 class UiText;
 
 /// One kind of thing a reward can hold, shown with its amount.
-class QorRewardElement : public Component {
-    CUBEISLES_COMPONENT(QorRewardElement)
-public:
-    QorRewardElement() = default;
-    QorRewardElement(const QorRewardElement& other) : Component(other) {}
+struct QorRewardElementSettings {
     WeakRef<UiText> _amountText;
 };
 
-class QorRewardPopup : public PopupView {
-    CUBEISLES_COMPONENT(QorRewardPopup)
+class QorRewardElement : public Component, public QorRewardElementSettings {
+    CUBEISLES_COMPONENT(QorRewardElement)
 public:
-    QorRewardPopup() = default;
-    QorRewardPopup(const QorRewardPopup& other) : PopupView(other), Log(other.Log) {}
+    using Settings = QorRewardElementSettings;
 
-    // --- authored ---
+protected:
+    void RemapReferences(const ReferenceMap& copies) override;
+};
+
+struct QorRewardPopupSettings {
     WeakRef<UiText> _titleText;
     WeakRef<UiText> _messageText;
     std::map<std::string, WeakRef<QorRewardElement>> _elements;
     WeakRef<Button> _confirmButton;
+};
+
+class QorRewardPopup : public PopupView, public QorRewardPopupSettings {
+    CUBEISLES_COMPONENT(QorRewardPopup)
+public:
+    using Settings = QorRewardPopupSettings;
+    using SettingsParent = PopupView;
 
     /// Component "QorRewardPopup", level Info.
     QorLog Log{"QorRewardPopup", DebugLevels::Info};
@@ -62,6 +68,7 @@ protected:
     virtual std::string GetMessageText(const QorRewardPopupParams& parameters) const;
     virtual std::string GetRewardFormatted(int amount) const;
     void OnDestroy() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
     std::vector<WeakRef<QorRewardElement>> _activeViews;
