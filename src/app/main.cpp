@@ -12,6 +12,7 @@
 #include "app/DesktopRun.h"
 #include "app/GameScene.h"
 #include "app/InputRecording.h"
+#include "app/LanguageAndLinks.h"
 #include "app/NavLoadingOverlay.h"
 #include "app/NavigationDemo.h"
 #include "app/SimulatedCalendar.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
     if (!cl.ContentDir.empty())
         PhysicsLayers::LoadFile(std::filesystem::path(cl.ContentDir) / "physics" / "layers.json");
     QorLog::IsDebugModeOn = cl.DebugLog;
+    ChooseTextLanguage(cl);
+    InstallUrlOpener(cl);
     Screen::ReportSize(cl.Width, cl.Height, replay && replay->Header.FullScreen);
     // A recorded window run keeps a calendar that starts at the wall clock's date and moves with the
     // frames' real time, so that its replay sees the same dates on the same frames.
