@@ -27,6 +27,7 @@
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
 #include "runtime/CoroutineController.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 namespace {
@@ -144,8 +145,12 @@ InGamePanel* InGamePanel::Build(RectNode* layer) {
     root->GetGameObject()->SetActive(false);
     auto* panel = root->GetGameObject()->AddComponent<InGamePanel>();
     panel->Log.SetComponentName("InGamePanel");
-    panel->_perfectionTexts = {"PERFECT!", "AWESOME!", "GREAT!",    "BOOM!",
-                               "SUPERB!",  "AMAZING!", "NICE SHOT!"};
+    panel->_perfectionTexts.clear();
+    for (const char* praise :
+         {"InGamePanel/Praise/Perfect", "InGamePanel/Praise/Awesome", "InGamePanel/Praise/Great",
+          "InGamePanel/Praise/Boom", "InGamePanel/Praise/Superb", "InGamePanel/Praise/Amazing",
+          "InGamePanel/Praise/NiceShot"})
+        panel->_perfectionTexts.push_back(Texts::Get(praise));
     panel->_clearedLevelSprite = {UiStyle::Gold, 54, 0, UiStyle::GoldEdge, 6};
     panel->_currentLevelSprite = {UiStyle::CardWhite, 76, 0, UiStyle::GoldEdge, 8};
     panel->_nextLevelSprite = {Color{1, 1, 1, 0.95f}, 54, 9, Color{0, 0, 0, 0}, 0};
@@ -191,7 +196,7 @@ InGamePanel* InGamePanel::Build(RectNode* layer) {
     skip->SetAnchor({0, 1});
     skip->SetSize({330, 130});
     skip->SetPosition({UiStyle::SafeMargin + 165, kSecondRowY});
-    Button* skipButton = W::RewardedPill(skip, "SkipButton", "SKIP", {330, 124});
+    Button* skipButton = W::RewardedPill(skip, "SkipButton", Texts::Get("InGamePanel/Skip"), {330, 124});
     auto* skipVideo = skipButton->GetGameObject()->AddComponent<RewardedVideoButtonBehaviour>();
     skipVideo->SetRewardedVideoSource("SkipLevel");
     skipVideo->SetReusable(true);
@@ -269,7 +274,8 @@ InGamePanel* InGamePanel::Build(RectNode* layer) {
     panel->_skinButtonContainer = skin->GetGameObject();
 
     // --- the phrase and the hint hand ---
-    UiText* phrase = W::WorldText(root, "PerfectionText", "PERFECT!", PhraseFontSize);
+    UiText* phrase =
+        W::WorldText(root, "PerfectionText", Texts::Get("InGamePanel/Praise/Perfect"), PhraseFontSize);
     phrase->SetLetterSpacing(4);
     W::NodeOf(phrase)->SetPosition({0, 420});
     phrase->GetGameObject()->SetActive(false);

@@ -155,7 +155,7 @@ void GameController::Awake() {
     _detonatedToken =
         ProjectileBehaviour::Detonated.Subscribe([this](ProjectileBehaviour* p) { OnDetonated(p); });
     _missedToken = ProjectileBehaviour::Missed.Subscribe([this](ProjectileBehaviour* p) { OnMissed(p); });
-    // The game's texts are written in English; the localization table arrives with its module.
+    // The texts' language is chosen at start-up, before any screen is built by the program.
 }
 
 void GameController::InitializeGame() {
