@@ -16,6 +16,7 @@
 
 namespace cubeisles {
 
+class EconomyModules;
 class GameObject;
 class IslandBehaviour;
 class IslandTransitionBehaviour;
@@ -23,6 +24,7 @@ class LevelController;
 class PlayerControllerBehaviour;
 class ProjectileBehaviour;
 class SceneController;
+class SkinCatalogue;
 class StageFieldMaterialController;
 
 class GameController : public GameBaseController {
@@ -45,6 +47,8 @@ public:
     WeakRef<PlayerControllerBehaviour> _playerController;
     WeakRef<StageFieldMaterialController> _stageFieldMaterialController;
     WeakRef<GameObject> _cubeTemplate;  ///< none: the island factory's cube template
+    /// The skins and rewards of the economy; none: the economy stays out of the game.
+    std::shared_ptr<const SkinCatalogue> _skinCatalogue;
 
     GameController();
     GameController(const GameController& other);
@@ -108,6 +112,7 @@ private:
 
     std::unique_ptr<LevelController> _levelController;
     std::unique_ptr<SceneController> _sceneController;
+    std::unique_ptr<EconomyModules> _economy;
     bool _isLaunched = false;
     bool _gameInProgress = false;
     bool _isTransitioning = false;
@@ -115,6 +120,7 @@ private:
     static inline bool _initializationComplete = false;
     Subscription _launchedToken{}, _detonatedToken{}, _missedToken{};
     Subscription _keyToken{}, _stageClearedToken{}, _levelUpToken{};
+    Subscription _skinSelectedToken{};
 };
 
 }  // namespace cubeisles
