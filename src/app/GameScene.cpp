@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/GameEventLog.h"
 #include "app/NavLoadingOverlay.h"
+#include "game/economy/SkinCatalogue.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/LoadingGameOverlay.h"
 #include "game/session/GameController.h"
@@ -196,6 +197,7 @@ bool BuildGameScene(const GameSceneOptions& options) {
     if (!playable) return false;
     game->_playerController = player;
     game->_stageFieldMaterialController = fieldColours;
+    game->_skinCatalogue = LoadSkinCatalogue(options.ContentDir);
     WeakRef<GameController> weakGame(game);
     blendWatcher->onCameraBlendCompleteEvent.SubscribeForever([weakGame](VirtualCamera*, VirtualCamera*) {
         if (GameController* controller = weakGame.Get()) controller->OnCameraSnappedToCurrentIsland();

@@ -89,24 +89,6 @@ GameObject* BuildHand(RectNode* parent) {
     return hand->GetGameObject();
 }
 
-/// A small gold key: a ring for the bow and a shaft with one bit.
-UiImage* KeyIcon(RectNode* parent, const std::string& name, Vector2 at) {
-    UiImage* slot = Ui::CreateImage(name, parent, Color{1, 1, 1, 0}, {84, 84});
-    RectNode* node = W::NodeOf(slot);
-    node->SetPosition(at);
-    RectNode* key = Ui::CreateNode("Key", node);
-    key->SetRotation(-45);
-    UiImage* bow = Ui::CreateImage("Bow", key, UiStyle::Gold, {40, 40});
-    bow->SetPill();
-    bow->SetBorder(11);
-    W::NodeOf(bow)->SetPosition({-20, 0});
-    UiImage* shaft = Ui::CreateImage("Shaft", key, UiStyle::Gold, {46, 12}, 4);
-    W::NodeOf(shaft)->SetPosition({18, 0});
-    UiImage* bit = Ui::CreateImage("Bit", key, UiStyle::GoldEdge, {10, 18}, 3);
-    W::NodeOf(bit)->SetPosition({34, -10});
-    return slot;
-}
-
 /// The vibration switch: a phone with buzz marks beside it; "off" crosses it out.
 GameObject* PhoneIcon(RectNode* parent, const std::string& name, bool on) {
     RectNode* icon = Ui::CreateNode(name, parent);
@@ -278,7 +260,7 @@ InGamePanel* InGamePanel::Build(RectNode* layer) {
         UiImage* back = Ui::CreateImage("Slot" + std::to_string(i + 1), keys, UiStyle::Plate, {84, 84});
         back->SetPill();
         W::NodeOf(back)->SetPosition(at);
-        UiImage* key = KeyIcon(keys, "Key" + std::to_string(i + 1), at);
+        UiImage* key = W::KeyIcon(keys, "Key" + std::to_string(i + 1), at);
         key->GetGameObject()->SetActive(false);
         keyRow->_keyImages.emplace_back(key);
     }
