@@ -13,6 +13,7 @@
 #include "navigation/Nav.h"
 #include "navigation/PopupManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectNode.h"
@@ -23,6 +24,28 @@
 #include "runtime/CoroutineController.h"
 
 namespace cubeisles {
+
+void LootBoxPopup::RemapReferences(const ReferenceMap& copies) {
+    PopupView::RemapReferences(copies);
+    copies.Remap(_giftBox);
+    copies.Remap(_rewardButton);
+    copies.Remap(_crystalIcon);
+    copies.Remap(_coinParticleTemplate);
+    copies.Remap(_crystalCounter);
+    copies.Remap(_crystalRewardContainer);
+    copies.Remap(_crystalRewardText);
+    copies.Remap(_skinRewardContainer);
+    copies.Remap(_skinRewardImage);
+    copies.Remap(_closedBoxContainer);
+    copies.Remap(_revealParticle);
+    copies.Remap(_collectContainer);
+    copies.Remap(_adButtonsContainer);
+    copies.Remap(_openWithoutAdContainer);
+    copies.Remap(_puffEffect);
+    copies.Remap(_okButton);
+    copies.Remap(_noThanksButton);
+    copies.Remap(_title);
+}
 namespace {
 
 using W = ScreenWidgets;

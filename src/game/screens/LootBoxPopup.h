@@ -26,22 +26,7 @@ class RewardedVideoButtonBehaviour;
 class UiImage;
 class UiText;
 
-class LootBoxPopup : public PopupView {
-    CUBEISLES_COMPONENT(LootBoxPopup)
-public:
-    enum class ContainerState { WatchAdToReveal = 0, Revealed = 1 };
-
-    static constexpr float RevealWait = 0.9f;     ///< game seconds from the opening to the ad buttons' exit
-    static constexpr float ButtonsExit = 0.2f;    ///< game seconds of that exit
-    static constexpr float RewardGrow = 0.3f;     ///< seconds the reward takes to grow in
-    static constexpr float FlightWait = 0.1f;     ///< game seconds before the crystals fly
-    static constexpr float OkButtonDelay = 0.5f;  ///< real seconds from the count to the collect button
-
-    LootBoxPopup() = default;
-    // A copy keeps nothing of the original's run: references are authored anew where it is built.
-    LootBoxPopup(const LootBoxPopup& other) : PopupView(other) {}
-
-    // --- authored ---
+struct LootBoxPopupSettings {
     WeakRef<GameObject> _giftBox;  ///< the closed box's picture (wobbles)
     WeakRef<RewardedVideoButtonBehaviour> _rewardButton;
     WeakRef<GameObject> _crystalIcon;  ///< where crystals fly to
@@ -60,6 +45,22 @@ public:
     WeakRef<Button> _okButton;
     WeakRef<Button> _noThanksButton;
     WeakRef<UiText> _title;
+};
+
+class LootBoxPopup : public PopupView, public LootBoxPopupSettings {
+    CUBEISLES_COMPONENT(LootBoxPopup)
+public:
+    using Settings = LootBoxPopupSettings;
+    using SettingsParent = PopupView;
+    enum class ContainerState { WatchAdToReveal = 0, Revealed = 1 };
+
+    static constexpr float RevealWait = 0.9f;     ///< game seconds from the opening to the ad buttons' exit
+    static constexpr float ButtonsExit = 0.2f;    ///< game seconds of that exit
+    static constexpr float RewardGrow = 0.3f;     ///< seconds the reward takes to grow in
+    static constexpr float FlightWait = 0.1f;     ///< game seconds before the crystals fly
+    static constexpr float OkButtonDelay = 0.5f;  ///< real seconds from the count to the collect button
+
+    LootBoxPopup() = default;
 
     /// Component "LootBoxPopup", level Info.
     QorLog Log{"LootBoxPopup", DebugLevels::Info};
@@ -83,6 +84,7 @@ public:
     bool IsOpened() const { return _opened; }
 
 protected:
+    void RemapReferences(const ReferenceMap& copies) override;
     void OnDestroy() override;
 
 private:

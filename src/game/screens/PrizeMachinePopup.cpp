@@ -14,6 +14,7 @@
 #include "navigation/Nav.h"
 #include "navigation/PopupManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputBlocker.h"
@@ -25,6 +26,31 @@
 #include "runtime/CoroutineController.h"
 
 namespace cubeisles {
+
+void PrizeMachineItemElement::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(_skinAndCrystalContainer);
+    copies.Remap(_packetIcon);
+    copies.Remap(_skinImage);
+    copies.Remap(_crystalContainer);
+    copies.Remap(_crystalText);
+    copies.Remap(_button);
+    copies.Remap(_confetti);
+}
+
+void PrizeMachinePopup::RemapReferences(const ReferenceMap& copies) {
+    PopupView::RemapReferences(copies);
+    copies.Remap(_boxSelectionContainer);
+    copies.Remap(_adContainer);
+    copies.Remap(_noThanksButton);
+    copies.Remap(_keyImages);
+    copies.Remap(_items);
+    copies.Remap(_extraLootBoxButton);
+    copies.Remap(_crystalCounter);
+    copies.Remap(_crystalIcon);
+    copies.Remap(_coinParticleTemplate);
+    copies.Remap(_continueButton);
+    copies.Remap(_inputPreventer);
+}
 namespace {
 
 using W = ScreenWidgets;

@@ -29,13 +29,7 @@ class UiImage;
 class UiText;
 
 /// One box of the grid: closed (a wrapped box that shakes), then opened to its prize.
-class PrizeMachineItemElement : public Component {
-    CUBEISLES_COMPONENT(PrizeMachineItemElement)
-public:
-    PrizeMachineItemElement() = default;
-    PrizeMachineItemElement(const PrizeMachineItemElement& other) : Component(other) {}
-
-    Event<PrizeMachineItemElement*> Clicked;
+struct PrizeMachineItemSettings {
     WeakRef<GameObject> _skinAndCrystalContainer;
     WeakRef<RectNode> _packetIcon;  ///< the closed box
     WeakRef<UiImage> _skinImage;
@@ -43,8 +37,16 @@ public:
     WeakRef<UiText> _crystalText;
     WeakRef<Button> _button;
     WeakRef<RectNode> _confetti;
+    int Index = 0;  ///< place in the grid, 0..8
+};
+
+class PrizeMachineItemElement : public Component, public PrizeMachineItemSettings {
+    CUBEISLES_COMPONENT(PrizeMachineItemElement)
+public:
+    using Settings = PrizeMachineItemSettings;
+
+    Event<PrizeMachineItemElement*> Clicked;
     bool Unlocked = false;  ///< opened
-    int Index = 0;          ///< place in the grid, 0..8
 
     /// Back to a closed box.
     void ResetBox();
@@ -58,23 +60,10 @@ public:
 
 protected:
     void OnDestroy() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 };
 
-class PrizeMachinePopup : public PopupView {
-    CUBEISLES_COMPONENT(PrizeMachinePopup)
-public:
-    static constexpr float SetDataDelay = 0.4f;      ///< real seconds from the tap to the prize
-    static constexpr float FlightDelay = 1.2f;       ///< real seconds from the tap to the crystals' flight
-    static constexpr float InputBlockTime = 3.0f;    ///< real seconds the screen is blocked after crystals
-    static constexpr float NoThanksDelay = 3.0f;     ///< game seconds from the last key to "no thanks"
-    static constexpr float AutoCloseDelay = 2.5f;    ///< real seconds from the last box to the close
-    static constexpr float CountExtraWait = 2.1f;    ///< game seconds the counter waits past a flight
-    static constexpr float RevealCloseDelay = 1.6f;  ///< real seconds the reveal is shown before closing
-
-    PrizeMachinePopup() = default;
-    PrizeMachinePopup(const PrizeMachinePopup& other) : PopupView(other) {}
-
-    // --- authored ---
+struct PrizeMachinePopupSettings {
     WeakRef<GameObject> _boxSelectionContainer;
     WeakRef<GameObject> _adContainer;
     WeakRef<Button> _noThanksButton;
@@ -86,6 +75,22 @@ public:
     WeakRef<GameObject> _coinParticleTemplate;
     WeakRef<Button> _continueButton;
     WeakRef<GameObject> _inputPreventer;
+};
+
+class PrizeMachinePopup : public PopupView, public PrizeMachinePopupSettings {
+    CUBEISLES_COMPONENT(PrizeMachinePopup)
+public:
+    using Settings = PrizeMachinePopupSettings;
+    using SettingsParent = PopupView;
+    static constexpr float SetDataDelay = 0.4f;      ///< real seconds from the tap to the prize
+    static constexpr float FlightDelay = 1.2f;       ///< real seconds from the tap to the crystals' flight
+    static constexpr float InputBlockTime = 3.0f;    ///< real seconds the screen is blocked after crystals
+    static constexpr float NoThanksDelay = 3.0f;     ///< game seconds from the last key to "no thanks"
+    static constexpr float AutoCloseDelay = 2.5f;    ///< real seconds from the last box to the close
+    static constexpr float CountExtraWait = 2.1f;    ///< game seconds the counter waits past a flight
+    static constexpr float RevealCloseDelay = 1.6f;  ///< real seconds the reveal is shown before closing
+
+    PrizeMachinePopup() = default;
 
     QorLog Log{"PrizeMachinePopup", DebugLevels::Info};
 
@@ -110,6 +115,7 @@ public:
     const std::shared_ptr<PrizeMachinePopupParams>& Params() const { return _params; }
 
 protected:
+    void RemapReferences(const ReferenceMap& copies) override;
     void OnDestroy() override;
 
 private:

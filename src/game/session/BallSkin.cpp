@@ -1,10 +1,14 @@
 #include "game/session/BallSkin.h"
 
+#include <map>
+#include <string>
+
 #include "game/economy/Customizations.h"
 #include "game/world/IslandBehaviour.h"
 #include "game/world/ProjectileBehaviour.h"
 #include "game/world/ShooterBehaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Image.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SphereRenderer.h"
@@ -24,12 +28,24 @@ void BallSkin::ApplySelected(IslandBehaviour* island) {
 }
 
 void BallSkin::ApplySkinTexture(SphereRenderer& ball, const CustomizationItem& skin,
-                                const std::filesystem::path&) {
+                                const std::filesystem::path& folder) {
+    // Each skin's picture is read once; the renderer hands out one texture for equal pictures and one
+    // material for equal looks, so every ball wearing the skin shares both.
+    static std::map<std::string, TextureId> loaded;
+    const std::string file = (folder / skin.Texture()).string();
+    auto it = loaded.find(file);
+    if (it == loaded.end())
+        it = loaded.emplace(file, Renderer::Instance().CreateTexture(Image::LoadPng(file))).first;
     Material material = Renderer::Instance().GetMaterial(ball.GetMaterial());
-    // The skin's main colour until the renderer's materials carry textures; its texture is
-    // skin.Texture() under the folder. The renderer hands out one material for equal looks, so every
-    // ball wearing the skin shares it.
-    material.Albedo = skin.Color();
+    if (it->second != 0) {
+        // The texture carries the skin's colours; a white base keeps them true.
+        material.Albedo = Color{1, 1, 1, material.Albedo.a};
+        material.Texture = it->second;
+    } else {
+        // A picture that cannot be read (already logged) leaves the skin's main colour.
+        material.Albedo = skin.Color();
+        material.Texture = 0;
+    }
     ball.SetMaterial(Renderer::Instance().CreateMaterial(material));
 }
 
