@@ -1,15 +1,16 @@
 #include "game/screens/ButtonAnimatorBehaviour.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/ui/Button.h"
 
 namespace cubeisles {
 
-ButtonAnimatorBehaviour::ButtonAnimatorBehaviour(const ButtonAnimatorBehaviour& other)
-    : Component(other),
-      _animMoveAmount(other._animMoveAmount),
-      _animatableObject(other._animatableObject),
-      _blackenImages(other._blackenImages) {}
+void ButtonAnimatorBehaviour::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(_animatableObject);
+    copies.Remap(_blackenImages);
+    copies.Remap(_button);
+}
 
 void ButtonAnimatorBehaviour::Awake() {
     if (!_button) _button = GetGameObject()->GetComponent<Button>();

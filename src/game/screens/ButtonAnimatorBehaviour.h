@@ -13,16 +13,19 @@ namespace cubeisles {
 class Button;
 class GameObject;
 
-class ButtonAnimatorBehaviour : public Component {
-    CUBEISLES_COMPONENT(ButtonAnimatorBehaviour)
-public:
+/// The press feel of a button, with its defaults, and the parts it moves.
+struct ButtonAnimatorSettings {
     float _animMoveAmount = 8;                        ///< how far the graphic sinks, local units
     WeakRef<GameObject> _animatableObject;            ///< the graphic that sinks
     std::vector<WeakRef<GameObject>> _blackenImages;  ///< shown while the button is not usable
     WeakRef<Button> _button;                          ///< found on the same object when not set
+};
 
-    ButtonAnimatorBehaviour() = default;
-    ButtonAnimatorBehaviour(const ButtonAnimatorBehaviour& other);
+/// Its authored values are its ButtonAnimatorSettings; a copy starts released.
+class ButtonAnimatorBehaviour : public Component, public ButtonAnimatorSettings {
+    CUBEISLES_COMPONENT(ButtonAnimatorBehaviour)
+public:
+    using Settings = ButtonAnimatorSettings;
 
     /// The button was pressed.
     void OnInputDown();
@@ -37,6 +40,7 @@ protected:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
     /// The button exists and cannot be used now.

@@ -1,16 +1,16 @@
 #include "game/screens/CrystalAmountElement.h"
 
+#include "platform/core/ReferenceMap.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/UiText.h"
 
 namespace cubeisles {
 
-CrystalAmountElement::CrystalAmountElement(const CrystalAmountElement& other)
-    : Component(other),
-      _text(other._text),
-      _originalRectTransform(other._originalRectTransform),
-      _fakeRectTransform(other._fakeRectTransform),
-      _currentCrystals(other._currentCrystals) {}
+void CrystalAmountElement::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(_text);
+    copies.Remap(_originalRectTransform);
+    copies.Remap(_fakeRectTransform);
+}
 
 QorNumber& CrystalAmountElement::QorNumber() {
     if (!_qorNumber)

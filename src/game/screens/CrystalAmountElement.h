@@ -14,21 +14,24 @@ namespace cubeisles {
 class RectNode;
 class UiText;
 
-class CrystalAmountElement : public Component {
-    CUBEISLES_COMPONENT(CrystalAmountElement)
-public:
-    static constexpr float kIncreaseTime = 0.2f;  ///< seconds of a rise
-    static constexpr float kDecreaseTime = 1.0f;  ///< seconds of a fall
-    static constexpr int kUpdateInterval = 1;     ///< write the text every update
-
+/// The parts a crystal counter is wired to.
+struct CrystalAmountElementSettings {
     WeakRef<UiText> _text;                     ///< where the number is written
     WeakRef<RectNode> _originalRectTransform;  ///< the real counter
     WeakRef<RectNode> _fakeRectTransform;      ///< the proxy that follows it
     int _currentCrystals = 0;                  ///< kept for the authored data; nothing reads it
+};
 
-    CrystalAmountElement() = default;
-    /// A copy builds its own number display on first use.
-    CrystalAmountElement(const CrystalAmountElement& other);
+/// Its authored values are its CrystalAmountElementSettings; a copy builds its own number display on
+/// first use.
+class CrystalAmountElement : public Component, public CrystalAmountElementSettings {
+    CUBEISLES_COMPONENT(CrystalAmountElement)
+public:
+    using Settings = CrystalAmountElementSettings;
+
+    static constexpr float kIncreaseTime = 0.2f;  ///< seconds of a rise
+    static constexpr float kDecreaseTime = 1.0f;  ///< seconds of a fall
+    static constexpr int kUpdateInterval = 1;     ///< write the text every update
 
     /// The number display, created on first use over `_text`.
     cubeisles::QorNumber& QorNumber();
@@ -39,6 +42,7 @@ public:
 protected:
     void OnEnable() override;
     void Update() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
     void FollowOriginal();

@@ -6,6 +6,7 @@
 #include "game/config/GameConfig.h"
 #include "game/world/KeyBehaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/CameraView.h"
 #include "platform/tween/Ease.h"
@@ -16,8 +17,9 @@
 
 namespace cubeisles {
 
-KeyDisplayElement::KeyDisplayElement(const KeyDisplayElement& other)
-    : Component(other), _keyImages(other._keyImages), _camera(other._camera) {}
+void KeyDisplayElement::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(_keyImages);
+}
 
 void KeyDisplayElement::OnEnable() {
     if (!GameConfig::Instance().PrizeMachineEnabled) {

@@ -15,16 +15,18 @@ class CameraBrain;
 class GameObject;
 class UiImage;
 
-class KeyDisplayElement : public Component {
+/// The slots of a key row.
+struct KeyDisplaySettings {
+    std::vector<WeakRef<UiImage>> _keyImages;  ///< the slots, left to right
+};
+
+/// Its authored values are its KeyDisplaySettings; a copy takes the main camera when it is enabled.
+class KeyDisplayElement : public Component, public KeyDisplaySettings {
     CUBEISLES_COMPONENT(KeyDisplayElement)
 public:
+    using Settings = KeyDisplaySettings;
+
     static constexpr float kAnimationDuration = 0.3f;  ///< seconds a slot takes to grow or shrink
-
-    std::vector<WeakRef<UiImage>> _keyImages;  ///< the slots, left to right
-    WeakRef<CameraBrain> _camera;              ///< the main camera, taken when enabled
-
-    KeyDisplayElement() = default;
-    KeyDisplayElement(const KeyDisplayElement& other);
 
     /// Shows the first "LootBoxKeys" slots and hides the rest; `count` is ignored, the record decides.
     void DisplayKeys(int count, bool animated);
@@ -40,8 +42,10 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
+    WeakRef<CameraBrain> _camera;  ///< the main camera, taken when enabled
     Subscription _collectingToken{};
     Subscription _collectedToken{};
 };

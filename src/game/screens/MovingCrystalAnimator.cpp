@@ -4,7 +4,10 @@
 #include <cmath>
 #include <memory>
 
+#include "game/config/GameSound.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/core/SharedRandom.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Ease.h"
@@ -29,8 +32,10 @@ void AnchorAtParentPivot(GameObject* part) {
 }
 }  // namespace
 
-MovingCrystalAnimator::MovingCrystalAnimator(const MovingCrystalAnimator& other)
-    : Component(other), duration(other.duration) {}
+void MovingCrystalAnimator::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(_crystals);
+    copies.Remap(_targetPosition);
+}
 
 void MovingCrystalAnimator::Awake() {
     GameObject* self = GetGameObject();
@@ -125,6 +130,7 @@ void MovingCrystalAnimator::Arrive(GameObject* crystal) {
     crystal->SetActive(false);
     Tweens::KillTweensOf(crystal);
     Pulse();
+    Audio::Play(GameSound::CrystalLand, 0.7f, GameSound::CrystalLandSpacing);
     _firstCrystalCollected.Raise();
 }
 

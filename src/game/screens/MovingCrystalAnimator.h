@@ -14,9 +14,19 @@ namespace cubeisles {
 
 class GameObject;
 
-class MovingCrystalAnimator : public Component {
+/// The parts of a flying-crystals effect.
+struct MovingCrystalSettings {
+    std::vector<WeakRef<GameObject>> _crystals;  ///< the crystal images, siblings of the target
+    WeakRef<GameObject> _targetPosition;         ///< the point the crystals fly to
+};
+
+/// Its authored values are its MovingCrystalSettings; a copy (an instance of the effect template) flies
+/// its own crystals.
+class MovingCrystalAnimator : public Component, public MovingCrystalSettings {
     CUBEISLES_COMPONENT(MovingCrystalAnimator)
 public:
+    using Settings = MovingCrystalSettings;
+
     static constexpr float kSpreadDuration = 0.3f;  ///< seconds of the burst to the random offsets
     static constexpr int kSpreadMin = -100;         ///< burst offset range per axis, canvas units
     static constexpr int kSpreadMax = 99;
@@ -25,17 +35,11 @@ public:
     static constexpr float kArcBend = 0.2f;         ///< sideways bow of the flight, as a share of its length
     static constexpr float kPulseScale = 1.2f;      ///< the icon's scale at the top of a pulse
     static constexpr float kPulseDuration = 0.16f;  ///< seconds of one pulse, out and back
-    /// Names a copy uses to find its own parts under its object.
+    /// Names of the parts under its object, found by these when they were not wired.
     static constexpr const char* kCrystalName = "Crystal";
     static constexpr const char* kTargetName = "Target";
 
-    std::vector<WeakRef<GameObject>> _crystals;  ///< the crystal images, siblings of the target
-    WeakRef<GameObject> _targetPosition;         ///< the point the crystals fly to
-    float duration = 0;                          ///< the last computed flight time, seconds
-
-    MovingCrystalAnimator() = default;
-    /// A copy (an instance of the effect template) finds its own crystals and target by name.
-    MovingCrystalAnimator(const MovingCrystalAnimator& other);
+    float duration = 0;  ///< the last computed flight time, seconds
 
     /// Starts the effect; `onComplete` runs as each crystal arrives.
     void Move(std::function<void()> onComplete);
@@ -51,6 +55,7 @@ protected:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
     void FlyToTarget(GameObject* crystal);

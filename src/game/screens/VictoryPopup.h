@@ -31,11 +31,9 @@ public:
     static constexpr float BalanceCountDelay = 1.0f;  ///< real seconds from the choice to the balance count
     static constexpr float ContinueDelay = 2.0f;      ///< real seconds from the choice to DelayedContinue
     static constexpr float FinalDelay = 0.2f;         ///< game seconds DelayedContinue waits
-    static constexpr const char* TitleFormat = "LEVEL {0} COMPLETED";
 
     VictoryPopup() = default;
     // A copy keeps nothing of the original's run: references are authored anew where it is built.
-    VictoryPopup(const VictoryPopup& other) : PopupView(other) {}
 
     // --- authored ---
     WeakRef<RectNode> _card;  ///< the white card, cut to what it shows
@@ -96,7 +94,6 @@ private:
     bool _closing = false;
     bool _closedReported = false;
     Subscription _x3Token{};
-    WeakRef<RewardedVideoButtonBehaviour> _x3SubscribedTo;
     unsigned _choice = 0;  ///< bumped by every open, so that deferred steps of an earlier one stop
 };
 

@@ -16,6 +16,7 @@
 
 namespace cubeisles {
 
+class EconomyModules;
 class GameObject;
 class IslandBehaviour;
 class IslandTransitionBehaviour;
@@ -23,11 +24,27 @@ class LevelController;
 class PlayerControllerBehaviour;
 class ProjectileBehaviour;
 class SceneController;
+class SkinCatalogue;
 class StageFieldMaterialController;
 
-class GameController : public GameBaseController {
+/// What the scene gives the session controller when it is built: its levels and the scene's parts it
+/// drives. A copy takes these and starts with no game.
+struct GameControllerSettings {
+    WeakRef<IslandTransitionBehaviour> _transitionBehaviour;
+    WeakRef<GameObject> _loadingGameOverlay;  ///< shown while the level loads
+    LevelsCollection _levelsCollection;
+    WeakRef<PlayerControllerBehaviour> _playerController;
+    WeakRef<StageFieldMaterialController> _stageFieldMaterialController;
+    WeakRef<GameObject> _cubeTemplate;  ///< none: the island factory's cube template
+    /// The skins and rewards of the economy; none: the economy stays out of the game.
+    std::shared_ptr<const SkinCatalogue> _skinCatalogue;
+};
+
+class GameController : public GameBaseController, public GameControllerSettings {
     CUBEISLES_COMPONENT(GameController)
 public:
+    using Settings = GameControllerSettings;
+
     /// A stage has become playable.
     static inline Event<> StageStarted;
     /// A stage ended: (stage name, level, stage, status).
@@ -38,16 +55,7 @@ public:
     static inline Event<> InitializationComplete;
     static inline const std::string _timeoutRoutineName = "TimeoutRoutine";
 
-    // --- authored references, set when the scene is built ---
-    WeakRef<IslandTransitionBehaviour> _transitionBehaviour;
-    WeakRef<GameObject> _loadingGameOverlay;  ///< shown while the level loads
-    LevelsCollection _levelsCollection;
-    WeakRef<PlayerControllerBehaviour> _playerController;
-    WeakRef<StageFieldMaterialController> _stageFieldMaterialController;
-    WeakRef<GameObject> _cubeTemplate;  ///< none: the island factory's cube template
-
     GameController();
-    GameController(const GameController& other);
     ~GameController() override;
 
     /// The scene's controller; none (with an error in the log) when the scene has none.
@@ -94,6 +102,7 @@ protected:
     void Awake() override;
     void OnDestroy() override;
     void OnQualitySettingsApplied(int qualitySetting) override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
     void InitializeGame();
@@ -108,6 +117,7 @@ private:
 
     std::unique_ptr<LevelController> _levelController;
     std::unique_ptr<SceneController> _sceneController;
+    std::unique_ptr<EconomyModules> _economy;
     bool _isLaunched = false;
     bool _gameInProgress = false;
     bool _isTransitioning = false;
@@ -115,6 +125,7 @@ private:
     static inline bool _initializationComplete = false;
     Subscription _launchedToken{}, _detonatedToken{}, _missedToken{};
     Subscription _keyToken{}, _stageClearedToken{}, _levelUpToken{};
+    Subscription _skinSelectedToken{};
 };
 
 }  // namespace cubeisles

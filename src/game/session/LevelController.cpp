@@ -8,6 +8,7 @@
 #include "game/world/KeyRule.h"
 #include "game/world/ProjectileBehaviour.h"
 #include "platform/core/PlatformLog.h"
+#include "platform/core/WhileAlive.h"
 #include "runtime/CoroutineController.h"
 
 namespace cubeisles {
@@ -22,9 +23,7 @@ QorLog& LevelController::Log() {
 }
 
 LevelController::LevelController(LevelsCollection levels, std::function<bool()> testStateGetter)
-    : _levels(std::move(levels)),
-      _testStateGetter(std::move(testStateGetter)),
-      _alive(std::make_shared<LevelController*>(this)) {
+    : _levels(std::move(levels)), _testStateGetter(std::move(testStateGetter)) {
     RepairStoredLevel();
     if (ShouldGenerateRandomLevel()) GenerateRandomLevel();
     RepairStoredStage();
@@ -147,10 +146,8 @@ void LevelController::GenerateRandomLevel() {
 }
 
 void LevelController::OnDetonated(ProjectileBehaviour*) {
-    std::weak_ptr<LevelController*> alive = _alive;
-    Action advance = [alive] {
-        if (auto self = alive.lock()) (*self)->AdvanceStage();
-    };
+    // One that fires after the controller is gone (the game was restarted meanwhile) is dropped.
+    Action advance = WhileAlive(this, [this] { AdvanceStage(); });
     CoroutineController::DoAfterGivenTime(GameConfig::Instance().ITWaitDuration, std::move(advance),
                                           std::nullopt, false, true);
 }

@@ -12,13 +12,15 @@
 #include "game/session/LevelModel.h"
 #include "game/session/LevelsCollection.h"
 #include "platform/core/Event.h"
+#include "platform/core/Object.h"
 #include "runtime/QorLog.h"
 
 namespace cubeisles {
 
 class ProjectileBehaviour;
 
-class LevelController {
+/// An Object only for its handle: the advance it queues after a detonation is guarded by it.
+class LevelController : public Object {
 public:
     /// A stage has been cleared: (level, cleared stage, whether the level went up).
     Event<int, int, bool> StageCleared;
@@ -82,8 +84,6 @@ private:
     int _stage = 1;
     std::function<bool()> _testStateGetter;  // kept for the session controller; never consulted
     Subscription _detonatedToken{};
-    // Pending advances hold a weak reference, so one that fires after the controller is gone is dropped.
-    std::shared_ptr<LevelController*> _alive;
 };
 
 }  // namespace cubeisles

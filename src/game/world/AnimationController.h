@@ -9,15 +9,17 @@ namespace cubeisles {
 
 class IAnimation;
 
-class AnimationController : public Component {
+/// Whether an animation controller plays its animations when its object is shown.
+struct AnimationControllerSettings {
+    bool _playOnActivate = true;
+};
+
+/// Its authored value is its AnimationControllerSettings; a copy collects the copy's animations.
+class AnimationController : public Component, public AnimationControllerSettings {
     CUBEISLES_COMPONENT(AnimationController)
 
 public:
-    AnimationController() = default;
-    AnimationController(const AnimationController& other)
-        : Component(other), _playOnActivate(other._playOnActivate) {}
-
-    bool _playOnActivate = true;
+    using Settings = AnimationControllerSettings;
 
     /// The animations on this object, collected when the controller was created.
     const std::vector<IAnimation*>& Animations() const { return _animations; }

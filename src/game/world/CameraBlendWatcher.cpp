@@ -2,6 +2,7 @@
 
 #include "game/config/GameConfig.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/core/Time.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/VirtualCamera.h"
@@ -58,6 +59,10 @@ void CameraConfigurationBehaviour::Awake() {
     CameraBrain* brain = GetGameObject()->GetComponent<CameraBrain>();
     if (!brain) brain = CameraBrain::Main();
     if (brain) brain->DefaultBlend.Duration = GameConfig::Instance().ITDuration;
+}
+
+void CameraBlendWatcher::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(cameraBrain);
 }
 
 }  // namespace cubeisles

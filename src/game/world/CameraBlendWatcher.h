@@ -12,18 +12,24 @@ namespace cubeisles {
 class CameraBrain;
 class VirtualCamera;
 
-class CameraBlendWatcher : public Component {
+/// The camera system a blend watcher watches.
+struct CameraBlendWatcherSettings {
+    WeakRef<CameraBrain> cameraBrain;  ///< none: the main brain
+};
+
+/// Its authored value is its CameraBlendWatcherSettings; a copy starts with no blend in view.
+class CameraBlendWatcher : public Component, public CameraBlendWatcherSettings {
     CUBEISLES_COMPONENT(CameraBlendWatcher)
 public:
+    using Settings = CameraBlendWatcherSettings;
+
     static constexpr float CHECK_BRAIN_IS_BLENDING_REPEAT_RATE = 0.1f;  ///< seconds
 
-    WeakRef<CameraBrain> cameraBrain;  ///< none: the main brain
     /// (to, from): the blend into `to` has finished.
     Event<VirtualCamera*, VirtualCamera*> onCameraBlendCompleteEvent;
     WeakRef<VirtualCamera> fromCamera;  ///< the camera being blended away from
 
     CameraBlendWatcher() = default;
-    CameraBlendWatcher(const CameraBlendWatcher& other) : Component(other), cameraBrain(other.cameraBrain) {}
     ~CameraBlendWatcher() override;
 
     /// The camera system's activation notification.
@@ -34,6 +40,7 @@ protected:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
     void Check();

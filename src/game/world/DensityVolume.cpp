@@ -7,13 +7,6 @@
 
 namespace cubeisles {
 
-DensityVolume::DensityVolume(const DensityVolume& other)
-    : Volume(other),
-      _velocityDamping(other._velocityDamping),
-      _setConstraints(other._setConstraints),
-      _constraints(other._constraints),
-      _setKinematic(other._setKinematic) {}
-
 void DensityVolume::OnVolumeEnter(Collider& other) {
     GameObject* object = other.GetGameObject();
     RigidBody* body = object ? object->GetComponent<RigidBody>() : nullptr;

@@ -11,17 +11,20 @@
 
 namespace cubeisles {
 
-class DensityVolume : public Volume {
-    CUBEISLES_COMPONENT(DensityVolume)
-
-public:
-    DensityVolume() = default;
-    DensityVolume(const DensityVolume& other);
-
+/// How a density volume treats the bodies inside it, with its defaults.
+struct DensityVolumeSettings {
     float _velocityDamping = 0;  ///< share of velocity taken off per physics step (0..1)
     bool _setConstraints = false;
     RigidbodyConstraints _constraints = RigidbodyConstraints::None;
     bool _setKinematic = false;
+};
+
+/// Its authored values are its DensityVolumeSettings; a copy starts with no bodies inside.
+class DensityVolume : public Volume, public DensityVolumeSettings {
+    CUBEISLES_COMPONENT(DensityVolume)
+
+public:
+    using Settings = DensityVolumeSettings;
 
     /// Bodies inside now, in order of entry.
     const std::vector<WeakRef<RigidBody>>& BodiesInside() const { return _rigidbodies; }

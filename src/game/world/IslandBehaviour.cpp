@@ -5,6 +5,7 @@
 
 #include "game/world/IntervalledVibrationTriggerVolume.h"
 #include "game/world/VolumeBehaviour.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/VirtualCamera.h"
 #include "runtime/CoroutineController.h"
@@ -46,21 +47,6 @@ Routine DisposeIsland(WeakRef<GameObject> island, WeakRef<VolumeBehaviour> volum
 }
 
 }  // namespace
-
-IslandBehaviour::IslandBehaviour(const IslandBehaviour& other)
-    : Component(other),
-      _guid(other._guid),
-      _shooter(other._shooter),
-      _virtualCamera(other._virtualCamera),
-      _voxelVolume(other._voxelVolume),
-      _boundingBox(other._boundingBox),
-      _islandEntryPoint(other._islandEntryPoint),
-      _islandExitPoint(other._islandExitPoint),
-      _hideDelay(other._hideDelay),
-      _disposeDelay(other._disposeDelay),
-      _islandType(other._islandType),
-      _key(other._key),
-      _vibrationTriggerVolumes(other._vibrationTriggerVolumes) {}
 
 VirtualCamera* IslandBehaviour::GetVirtualCamera() const {
     return _virtualCamera.Get();
@@ -105,7 +91,6 @@ void IslandBehaviour::Dispose() {
 
 void IslandBehaviour::OnVoxelVolumeSpawned() {
     _volumeSpawnedToken.Reset();
-    _subscribedVolume.Reset();
     if (Component* shooter = _shooter.Get()) shooter->SetEnabled(true);
 }
 
@@ -115,57 +100,49 @@ void IslandBehaviour::SetDelays(float hideDelay, float disposeDelay) {
 }
 
 void IslandBehaviour::SetShooter(Component* shooter) {
-    _shooter.Set(GetGameObject(), shooter);
+    _shooter = shooter;
 }
 void IslandBehaviour::SetVirtualCamera(VirtualCamera* camera) {
-    _virtualCamera.Set(GetGameObject(), camera);
+    _virtualCamera = camera;
 }
 void IslandBehaviour::SetVoxelVolume(VolumeBehaviour* volume) {
-    _voxelVolume.Set(GetGameObject(), volume);
+    _voxelVolume = volume;
 }
 void IslandBehaviour::SetBoundingBox(BoxCollider* box) {
-    _boundingBox.Set(GetGameObject(), box);
+    _boundingBox = box;
 }
 void IslandBehaviour::SetEntryPoint(GameObject* point) {
-    _islandEntryPoint.Set(GetGameObject(), point);
+    _islandEntryPoint = point;
 }
 void IslandBehaviour::SetExitPoint(GameObject* point) {
-    _islandExitPoint.Set(GetGameObject(), point);
+    _islandExitPoint = point;
 }
 void IslandBehaviour::SetKey(GameObject* key) {
-    _key.Set(GetGameObject(), key);
+    _key = key;
 }
 
 void IslandBehaviour::CollectVibrationTriggerVolumes() {
     std::vector<IntervalledVibrationTriggerVolume*> found;
     GetGameObject()->GetComponentsInChildren(found, true);
     _vibrationTriggerVolumes.clear();
-    for (IntervalledVibrationTriggerVolume* volume : found) {
-        _vibrationTriggerVolumes.emplace_back();
-        _vibrationTriggerVolumes.back().Set(GetGameObject(), volume);
-    }
+    for (IntervalledVibrationTriggerVolume* volume : found) _vibrationTriggerVolumes.emplace_back(volume);
 }
 
-void IslandBehaviour::RebindToOwnTree() {
-    const GameObject* root = GetGameObject();
-    _shooter.Rebind(root);
-    _virtualCamera.Rebind(root);
-    _voxelVolume.Rebind(root);
-    _boundingBox.Rebind(root);
-    _islandEntryPoint.Rebind(root);
-    _islandExitPoint.Rebind(root);
-    _key.Rebind(root);
-    for (auto& volume : _vibrationTriggerVolumes) volume.Rebind(root);
+void IslandBehaviour::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(_shooter);
+    copies.Remap(_virtualCamera);
+    copies.Remap(_voxelVolume);
+    copies.Remap(_boundingBox);
+    copies.Remap(_islandEntryPoint);
+    copies.Remap(_islandExitPoint);
+    copies.Remap(_key);
+    copies.Remap(_vibrationTriggerVolumes);
 }
 
 void IslandBehaviour::Awake() {
-    // A copy still points at its template's parts until it finds its own by their paths.
-    RebindToOwnTree();
     if (IsBlank(_guid)) _guid = NewGuid();
-    if (VolumeBehaviour* volume = _voxelVolume.Get()) {
-        _subscribedVolume = volume;
+    if (VolumeBehaviour* volume = _voxelVolume.Get())
         _volumeSpawnedToken = volume->VolumeSpawned.Subscribe([this] { OnVoxelVolumeSpawned(); });
-    }
     if (Component* shooter = _shooter.Get()) shooter->SetEnabled(false);
 }
 

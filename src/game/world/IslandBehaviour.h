@@ -6,7 +6,6 @@
 // follows whichever island is current.
 
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "game/world/IslandTemplateFile.h"
@@ -23,34 +22,29 @@ class BoxCollider;
 class VolumeBehaviour;
 class IntervalledVibrationTriggerVolume;
 
-/// A reference to something inside the subtree of a root object, kept both as a weak reference and as
-/// the path of child indices from the root. Instantiate copies components without remapping what they
-/// point at, so a copy of the root calls Rebind(itself) to find its own counterpart by that path.
-template <class T>
-class SubtreeRef {
-public:
-    /// Points at `target`, found under `root` (none, or a target outside the subtree, clears the path).
-    void Set(const GameObject* root, T* target);
-    /// The target, or none when it is gone.
-    T* Get() const { return static_cast<T*>(_ref.Get()); }
-    explicit operator bool() const { return _ref.Get() != nullptr; }
-    /// Resolves the recorded path under `root`: the object at the path, and on it the component of the
-    /// same index (or the object itself when T is GameObject).
-    void Rebind(const GameObject* root);
-
-private:
-    WeakRef<Object> _ref;
-    std::vector<int> _path;
-    int _componentIndex = -1;  ///< -1: the target is the object itself
-    bool _valid = false;
+/// The authored side of an island, with its defaults: its identity, its timing and the parts the game
+/// reaches it through. The parts lie inside the island, so a copy of the island names its own.
+struct IslandSettings {
+    std::string _guid;
+    WeakRef<Component> _shooter;
+    WeakRef<VirtualCamera> _virtualCamera;
+    WeakRef<VolumeBehaviour> _voxelVolume;
+    WeakRef<BoxCollider> _boundingBox;
+    WeakRef<GameObject> _islandEntryPoint;
+    WeakRef<GameObject> _islandExitPoint;
+    float _hideDelay = 2.5f;
+    float _disposeDelay = 0.5f;
+    IslandTypes _islandType = IslandTypes::Tower;
+    WeakRef<GameObject> _key;
+    std::vector<WeakRef<IntervalledVibrationTriggerVolume>> _vibrationTriggerVolumes;
 };
 
-class IslandBehaviour : public Component {
+/// Its authored values are its IslandSettings; a copy waits for its own volume's cubes.
+class IslandBehaviour : public Component, public IslandSettings {
     CUBEISLES_COMPONENT(IslandBehaviour)
 
 public:
-    IslandBehaviour() = default;
-    IslandBehaviour(const IslandBehaviour& other);
+    using Settings = IslandSettings;
 
     /// The island's unique id; copies carry their template's.
     const std::string& Id() const { return _guid; }
@@ -77,7 +71,7 @@ public:
     float HideDelay() const { return _hideDelay; }
     float DisposeDelay() const { return _disposeDelay; }
     IslandTypes GetIslandType() const { return _islandType; }
-    const std::vector<SubtreeRef<IntervalledVibrationTriggerVolume>>& VibrationTriggerVolumes() const {
+    const std::vector<WeakRef<IntervalledVibrationTriggerVolume>>& VibrationTriggerVolumes() const {
         return _vibrationTriggerVolumes;
     }
 
@@ -110,74 +104,10 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
-    void RebindToOwnTree();
-
-    std::string _guid;
-    SubtreeRef<Component> _shooter;
-    SubtreeRef<VirtualCamera> _virtualCamera;
-    SubtreeRef<VolumeBehaviour> _voxelVolume;
-    SubtreeRef<BoxCollider> _boundingBox;
-    SubtreeRef<GameObject> _islandEntryPoint;
-    SubtreeRef<GameObject> _islandExitPoint;
-    float _hideDelay = 2.5f;
-    float _disposeDelay = 0.5f;
-    IslandTypes _islandType = IslandTypes::Tower;
-    SubtreeRef<GameObject> _key;
-    std::vector<SubtreeRef<IntervalledVibrationTriggerVolume>> _vibrationTriggerVolumes;
     Subscription _volumeSpawnedToken;
-    WeakRef<VolumeBehaviour> _subscribedVolume;
 };
-
-template <class T>
-void SubtreeRef<T>::Set(const GameObject* root, T* target) {
-    _ref = WeakRef<Object>(target);
-    _path.clear();
-    _componentIndex = -1;
-    _valid = false;
-    if (!root || !target) return;
-    const GameObject* object = nullptr;
-    if constexpr (std::is_base_of_v<GameObject, T>) {
-        object = target;
-    } else {
-        object = target->GetGameObject();
-        if (!object) return;
-        const auto& components = object->Components();
-        for (std::size_t i = 0; i < components.size(); ++i)
-            if (components[i].get() == target) _componentIndex = static_cast<int>(i);
-    }
-    std::vector<int> reversed;
-    for (const GameObject* o = object; o != root; o = o->Parent()) {
-        const GameObject* parent = o->Parent();
-        if (!parent) return;  // not under the root: kept as a plain weak reference
-        int index = 0;
-        for (const GameObject* c = parent->FirstChild(); c && c != o; c = c->NextSibling()) ++index;
-        reversed.push_back(index);
-    }
-    _path.assign(reversed.rbegin(), reversed.rend());
-    _valid = true;
-}
-
-template <class T>
-void SubtreeRef<T>::Rebind(const GameObject* root) {
-    if (!_valid || !root) return;
-    const GameObject* object = root;
-    for (int index : _path) {
-        object = object ? object->GetChild(index) : nullptr;
-    }
-    if (!object) {
-        _ref.Reset();
-        return;
-    }
-    if (_componentIndex < 0) {
-        _ref = WeakRef<Object>(const_cast<GameObject*>(object));
-        return;
-    }
-    const auto& components = object->Components();
-    _ref = static_cast<std::size_t>(_componentIndex) < components.size()
-               ? WeakRef<Object>(components[static_cast<std::size_t>(_componentIndex)].get())
-               : WeakRef<Object>();
-}
 
 }  // namespace cubeisles

@@ -73,17 +73,18 @@ MaterialId SharedMaterial(Color albedo, float gloss) {
     return id;
 }
 
+/// The actions a trigger volume's events call.
+struct VolumeActionSettings {
+    std::vector<VolumeAction> OnEnter, OnExit;
+};
+
 // Binds a trigger volume's events to the factory's action handlers. Events are not copied with their
 // component, so each copy of an island binds its own volume when it wakes.
-class VolumeActionBinder : public Component {
+class VolumeActionBinder : public Component, public VolumeActionSettings {
     CUBEISLES_COMPONENT(VolumeActionBinder)
 
 public:
-    VolumeActionBinder() = default;
-    VolumeActionBinder(const VolumeActionBinder& other)
-        : Component(other), OnEnter(other.OnEnter), OnExit(other.OnExit) {}
-
-    std::vector<VolumeAction> OnEnter, OnExit;
+    using Settings = VolumeActionSettings;
 
 protected:
     void Awake() override {

@@ -2,6 +2,7 @@
 
 #include "game/config/GameConfig.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/tween/TransformTweens.h"
 #include "runtime/CoroutineController.h"
@@ -87,6 +88,7 @@ Routine IslandTransitionBehaviour::FireworkRoutine(Vector3 start, Vector3 end) {
         const Vector3 base = start + Vector3::Forward() * z;
         me->SpawnBurst(base, me->_particleSpawnLeft.Get());
         me->SpawnBurst(base, me->_particleSpawnRight.Get());
+        FireworksBurst.Raise();
         z += me->_fireworkSpacing;
         Wait pause = Wait::GameSeconds(kFireworkInterval);
         co_yield pause;
@@ -105,6 +107,14 @@ void IslandTransitionBehaviour::SpawnBurst(Vector3 base, GameObject* spawnPoint)
         burst->Stop();
         burst->Play();
     }
+}
+
+void IslandTransitionBehaviour::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(_particles);
+    copies.Remap(_scaleRoot);
+    copies.Remap(_particleSpawnLeft);
+    copies.Remap(_particleSpawnRight);
+    copies.Remap(_fireworkParticle);
 }
 
 }  // namespace cubeisles

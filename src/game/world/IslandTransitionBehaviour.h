@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/routines/Routine.h"
@@ -17,15 +18,8 @@ namespace cubeisles {
 
 class GameObject;
 
-class IslandTransitionBehaviour : public Component {
-    CUBEISLES_COMPONENT(IslandTransitionBehaviour)
-public:
-    /// The scheduler key of the firework routine; one runs at a time.
-    static inline const std::string _fireworkRoutineName = "Fireworks";
-    static constexpr int kFireworkPoolSize = 10;
-    static constexpr float kFireworkInterval = 0.15f;  ///< game seconds between pairs
-    static constexpr float kFireworkEndMargin = 5.0f;  ///< no burst this close to either end
-
+/// The authored look and timing of the band between islands, with its defaults, and its parts.
+struct IslandTransitionSettings {
     WeakRef<GameObject> _particles;           ///< parent of the spawned bursts
     WeakRef<GameObject> _scaleRoot;           ///< the band; its local Z scale is its length
     WeakRef<GameObject> _particleSpawnLeft;   ///< sideways offset (local X) and rotation of the left bursts
@@ -37,21 +31,21 @@ public:
     float _cleanupDuration = 0.75f;
     float _cleanupDelay = 0.0f;
     float _fireworkSpacing = 14.0f;
+};
 
-    IslandTransitionBehaviour() = default;
-    IslandTransitionBehaviour(const IslandTransitionBehaviour& other)
-        : Component(other),
-          _particles(other._particles),
-          _scaleRoot(other._scaleRoot),
-          _particleSpawnLeft(other._particleSpawnLeft),
-          _particleSpawnRight(other._particleSpawnRight),
-          _fireworkParticle(other._fireworkParticle),
-          _defaultScale(other._defaultScale),
-          _easing(other._easing),
-          _reachDuration(other._reachDuration),
-          _cleanupDuration(other._cleanupDuration),
-          _cleanupDelay(other._cleanupDelay),
-          _fireworkSpacing(other._fireworkSpacing) {}
+/// Its authored values are its IslandTransitionSettings; a copy makes its own burst pool.
+class IslandTransitionBehaviour : public Component, public IslandTransitionSettings {
+    CUBEISLES_COMPONENT(IslandTransitionBehaviour)
+public:
+    using Settings = IslandTransitionSettings;
+
+    /// The scheduler key of the firework routine; one runs at a time.
+    static inline const std::string _fireworkRoutineName = "Fireworks";
+    static constexpr int kFireworkPoolSize = 10;
+    static constexpr float kFireworkInterval = 0.15f;  ///< game seconds between pairs
+    static constexpr float kFireworkEndMargin = 5.0f;  ///< no burst this close to either end
+    /// Raised as each pair of firework bursts goes off (the sound of the fireworks hangs here).
+    static inline Event<> FireworksBurst;
 
     /// Runs the band and the fireworks from `start` to `end` (world positions); `onTransitionComplete`
     /// (optional) runs when the band has shrunk into `end`.
@@ -66,6 +60,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
     void EnsurePool();

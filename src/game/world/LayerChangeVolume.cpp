@@ -15,9 +15,6 @@ const QorLog& Log() {
 }
 }  // namespace
 
-LayerChangeVolume::LayerChangeVolume(const LayerChangeVolume& other)
-    : Volume(other), _layerName(other._layerName), _layer(other._layer) {}
-
 void LayerChangeVolume::SetLayerName(std::string name) {
     _layerName = std::move(name);
     ResolveLayer();

@@ -10,12 +10,18 @@
 
 namespace cubeisles {
 
-class LayerChangeVolume : public Volume {
+/// The layer a layer-change volume moves bodies to, by name.
+struct LayerChangeVolumeSettings {
+    std::string _layerName;
+};
+
+/// Its authored value is its LayerChangeVolumeSettings; a copy resolves the name again when it wakes
+/// and starts with no bodies inside.
+class LayerChangeVolume : public Volume, public LayerChangeVolumeSettings {
     CUBEISLES_COMPONENT(LayerChangeVolume)
 
 public:
-    LayerChangeVolume() = default;
-    LayerChangeVolume(const LayerChangeVolume& other);
+    using Settings = LayerChangeVolumeSettings;
 
     const std::string& LayerName() const { return _layerName; }
     /// Sets the name and resolves it (-1 for an unknown name, logged).
@@ -30,7 +36,6 @@ protected:
 private:
     void ResolveLayer();
 
-    std::string _layerName;
     int _layer = -1;
     std::unordered_map<std::uint32_t, std::pair<ObjectHandle, int>> _previousLayers;  ///< by object slot
 };

@@ -22,19 +22,18 @@ protected:
     WeakRef<RigidBody> _rigidbody;
 };
 
-class MovableCylinderObstacleBehaviour : public ObstacleBehaviour {
-    CUBEISLES_COMPONENT(MovableCylinderObstacleBehaviour)
-public:
+/// The rise and fall of a moving cylinder, with its defaults.
+struct MovableCylinderSettings {
     float _delay = 0;       ///< seconds before each rise
     float _moveTime = 1;    ///< seconds of one rise or fall
     float _moveAmount = 0;  ///< height of the rise
+};
 
-    MovableCylinderObstacleBehaviour() = default;
-    MovableCylinderObstacleBehaviour(const MovableCylinderObstacleBehaviour& other)
-        : ObstacleBehaviour(other),
-          _delay(other._delay),
-          _moveTime(other._moveTime),
-          _moveAmount(other._moveAmount) {}
+/// Its authored values are its MovableCylinderSettings; a copy finds its own body when it wakes.
+class MovableCylinderObstacleBehaviour : public ObstacleBehaviour, public MovableCylinderSettings {
+    CUBEISLES_COMPONENT(MovableCylinderObstacleBehaviour)
+public:
+    using Settings = MovableCylinderSettings;
 
     float YTarget() const { return _yTarget; }
     bool IsMoving() const { return _sequence.IsActive(); }

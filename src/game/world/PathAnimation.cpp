@@ -2,6 +2,7 @@
 
 #include "game/world/SplineFollower.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/tween/Tweens.h"
 
 namespace cubeisles {
@@ -13,6 +14,11 @@ SplineFollower* PathAnimation::PathController() const {
 
 void PathAnimation::SetPathController(SplineFollower* follower) {
     _pathController = follower;
+}
+
+void PathAnimation::RemapReferences(const ReferenceMap& copies) {
+    SequenceAnimation::RemapReferences(copies);
+    copies.Remap(_pathController);
 }
 
 Tween PathAnimation::MakeStep(const SequenceEntry& entry) {

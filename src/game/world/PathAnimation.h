@@ -9,12 +9,20 @@ namespace cubeisles {
 
 class SplineFollower;
 
-class PathAnimation : public SequenceAnimation {
+/// The follower a path animation drives; none: the one on its own object.
+struct PathAnimationSettings {
+    WeakRef<SplineFollower> _pathController;
+};
+
+/// Its authored values are its script and its PathAnimationSettings; a copy drives the copy's follower.
+class PathAnimation : public SequenceAnimation, public PathAnimationSettings {
     CUBEISLES_COMPONENT(PathAnimation)
 
 public:
+    using Settings = PathAnimationSettings;
+    using SettingsParent = SequenceAnimation;
+
     PathAnimation() = default;
-    PathAnimation(const PathAnimation&) = default;
 
     /// The follower the steps drive; the one on this object when none is set.
     SplineFollower* PathController() const;
@@ -22,9 +30,7 @@ public:
 
 protected:
     Tween MakeStep(const SequenceEntry& entry) override;
-
-private:
-    WeakRef<SplineFollower> _pathController;
+    void RemapReferences(const ReferenceMap& copies) override;
 };
 
 }  // namespace cubeisles

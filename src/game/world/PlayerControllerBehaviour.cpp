@@ -4,6 +4,7 @@
 
 #include "game/world/ShooterBehaviour.h"
 #include "game/world/ShootingPathVisualizer.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/desktop/PointerInput.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/Screen.h"
@@ -74,6 +75,11 @@ void PlayerControllerBehaviour::OnPointerUp(Vector2 /*screenPosition*/) {
     s->Shoot();
     if (ShootingPathVisualizer* markers = visualizer.Get()) markers->Hide();
     OnShoot.Raise();
+}
+
+void PlayerControllerBehaviour::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(shooter);
+    copies.Remap(visualizer);
 }
 
 }  // namespace cubeisles

@@ -15,27 +15,27 @@ class ShooterBehaviour;
 class ShootingPathVisualizer;
 struct PointerEvent;
 
-class PlayerControllerBehaviour : public Component {
+/// What the player's aiming drives, and how strongly a drag aims.
+struct PlayerControllerSettings {
+    WeakRef<ShooterBehaviour> shooter;           ///< the current island's launcher
+    WeakRef<ShootingPathVisualizer> visualizer;  ///< the aim markers
+    float sensitivity = 2.0f;                    ///< aim per unit of horizontal drag in viewport units
+};
+
+/// Its authored values are its PlayerControllerSettings; a copy starts with no drag.
+class PlayerControllerBehaviour : public Component, public PlayerControllerSettings {
     CUBEISLES_COMPONENT(PlayerControllerBehaviour)
 public:
+    using Settings = PlayerControllerSettings;
+
     /// Raised on every touch-down.
     static inline Event<> FirstTouch;
     /// Raised after a launch.
     Event<> OnShoot;
 
-    WeakRef<ShooterBehaviour> shooter;           ///< the current island's launcher
-    WeakRef<ShootingPathVisualizer> visualizer;  ///< the aim markers
-    float sensitivity = 2.0f;                    ///< aim per unit of horizontal drag in viewport units
-    WeakRef<CameraBrain> gameCamera;             ///< the main camera, taken at the start
-    Vector3 initialPosition;                     ///< viewport position where the drag began
-    bool hasInput = false;                       ///< a drag is in progress
-
-    PlayerControllerBehaviour() = default;
-    PlayerControllerBehaviour(const PlayerControllerBehaviour& other)
-        : Component(other),
-          shooter(other.shooter),
-          visualizer(other.visualizer),
-          sensitivity(other.sensitivity) {}
+    WeakRef<CameraBrain> gameCamera;  ///< the main camera, taken at the start
+    Vector3 initialPosition;          ///< viewport position where the drag began
+    bool hasInput = false;            ///< a drag is in progress
 
     void SetShooter(ShooterBehaviour* newShooter) { shooter = newShooter; }
 
@@ -48,6 +48,7 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
     void OnPointer(const PointerEvent& e);

@@ -11,7 +11,6 @@ class RotateAnimation : public SequenceAnimation {
 
 public:
     RotateAnimation() = default;
-    RotateAnimation(const RotateAnimation&) = default;
 
 protected:
     Tween MakeStep(const SequenceEntry& entry) override;

@@ -11,7 +11,6 @@ class ScaleAnimation : public SequenceAnimation {
 
 public:
     ScaleAnimation() = default;
-    ScaleAnimation(const ScaleAnimation&) = default;
 
 protected:
     Tween MakeStep(const SequenceEntry& entry) override;

@@ -5,19 +5,6 @@
 
 namespace cubeisles {
 
-// A copy plays nothing until asked: the sequence belongs to the original.
-SequenceAnimation::SequenceAnimation(const SequenceAnimation& other)
-    : Component(other),
-      IAnimation(other),
-      _animationEntries(other._animationEntries),
-      _looped(other._looped),
-      _loopType(other._loopType),
-      _loops(other._loops),
-      _delayed(other._delayed),
-      _delay(other._delay),
-      _delayedStart(other._delayedStart),
-      _startDelay(other._startDelay) {}
-
 void SequenceAnimation::Play() {
     if (_delayedStart)
         RoutineRunner::Instance().Start(StartAfterDelay(), this);

@@ -24,10 +24,8 @@ struct SequenceEntry {
     float Delay = 0;
 };
 
-class SequenceAnimation : public Component, public IAnimation {
-public:
-    SequenceAnimation(const SequenceAnimation& other);
-
+/// The authored script of a sequence animation, with its defaults.
+struct SequenceAnimationSettings {
     std::vector<SequenceEntry> _animationEntries;
     bool _looped = false;
     LoopType _loopType = LoopType::Restart;
@@ -36,6 +34,13 @@ public:
     float _delay = 0;
     bool _delayedStart = false;
     float _startDelay = 0;
+};
+
+/// Its authored values are its SequenceAnimationSettings: a copy plays nothing until asked, the running
+/// sequence belongs to the original.
+class SequenceAnimation : public Component, public IAnimation, public SequenceAnimationSettings {
+public:
+    using Settings = SequenceAnimationSettings;
 
     /// Builds and starts the sequence (after _startDelay game seconds when _delayedStart).
     void Play() override;

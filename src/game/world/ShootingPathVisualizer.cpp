@@ -1,6 +1,7 @@
 #include "game/world/ShootingPathVisualizer.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/render/PathMarkers.h"
 
 namespace cubeisles {
@@ -71,6 +72,10 @@ void ShootingPathVisualizer::Publish() {
         if (GameObject* marker = m.Get(); marker && marker->ActiveSelf())
             points.push_back(marker->Position());
     renderer->SetPoints(points);
+}
+
+void ShootingPathVisualizer::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(sampleTemplate);
 }
 
 }  // namespace cubeisles

@@ -14,25 +14,24 @@ namespace cubeisles {
 class GameObject;
 class PathMarkers;
 
-class ShootingPathVisualizer : public Component {
+/// The authored marker row, with its defaults.
+struct ShootingPathVisualizerSettings {
+    WeakRef<GameObject> sampleTemplate;  ///< the marker object (none: an empty object)
+    float sampleDistance = 1.2f;         ///< least spacing between markers
+    int stepRate = 40;                   ///< curve samples per update
+    bool visualize = false;
+};
+
+/// Its authored values are its ShootingPathVisualizerSettings; markers belong to one visualizer, so a
+/// copy makes its own at its start.
+class ShootingPathVisualizer : public Component, public ShootingPathVisualizerSettings {
     CUBEISLES_COMPONENT(ShootingPathVisualizer)
 public:
+    using Settings = ShootingPathVisualizerSettings;
+
     static constexpr int kInitialMarkers = 10;
 
-    WeakRef<GameObject> sampleTemplate;                  ///< the marker object (none: an empty object)
-    float sampleDistance = 1.2f;                         ///< least spacing between markers
-    int stepRate = 40;                                   ///< curve samples per update
     std::vector<WeakRef<GameObject>> sampleVisualizers;  ///< marker objects, made in advance
-    bool visualize = false;
-
-    ShootingPathVisualizer() = default;
-    // Markers belong to one visualizer; a copy makes its own at its start.
-    ShootingPathVisualizer(const ShootingPathVisualizer& other)
-        : Component(other),
-          sampleTemplate(other.sampleTemplate),
-          sampleDistance(other.sampleDistance),
-          stepRate(other.stepRate),
-          visualize(other.visualize) {}
 
     void Show();
     /// Places the markers along `path`; does nothing while hidden.
@@ -44,6 +43,7 @@ public:
 
 protected:
     void Start() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
     GameObject* MakeMarker();

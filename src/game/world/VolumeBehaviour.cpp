@@ -15,14 +15,6 @@
 
 namespace cubeisles {
 
-VolumeBehaviour::VolumeBehaviour(const VolumeBehaviour& other)
-    : Component(other),
-      _exploder(other._exploder),
-      _cubeTemplate(other._cubeTemplate),
-      _volumeModel(other._volumeModel),
-      _spawnCountAtOnce(other._spawnCountAtOnce),
-      _materials(other._materials) {}
-
 RigidbodyExploder* VolumeBehaviour::Exploder() const {
     return _exploder.Get();
 }

@@ -18,15 +18,25 @@ class CubeBehaviour;
 class RigidBody;
 class RigidbodyExploder;
 
-class VolumeBehaviour : public Component {
-    CUBEISLES_COMPONENT(VolumeBehaviour)
-
-public:
+/// The authored side of a cube volume, with its defaults: what it builds and the exploder it arms. The
+/// exploder lies inside the island, so a copy of the island arms its own; the cube template is shared.
+struct VolumeSettings {
     /// Cubes built per frame unless authored otherwise.
     static constexpr int kDefaultSpawnCountAtOnce = 100;
 
-    VolumeBehaviour() = default;
-    VolumeBehaviour(const VolumeBehaviour& other);
+    WeakRef<RigidbodyExploder> _exploder;
+    WeakRef<CubeBehaviour> _cubeTemplate;
+    VoxelVolumeModel _volumeModel;
+    int _spawnCountAtOnce = kDefaultSpawnCountAtOnce;
+    std::vector<MaterialId> _materials;  ///< render materials by model material index
+};
+
+/// Its authored values are its VolumeSettings; a copy takes those and builds its own cubes.
+class VolumeBehaviour : public Component, public VolumeSettings {
+    CUBEISLES_COMPONENT(VolumeBehaviour)
+
+public:
+    using Settings = VolumeSettings;
 
     /// Every cube has been built and the exploder armed.
     Event<> VolumeSpawned;
@@ -72,7 +82,7 @@ public:
     void SetMaterials(std::vector<MaterialId> materials) { _materials = std::move(materials); }
 
     /// Layer count the build reads from the quality setting: 1 at High, 2 at Medium, 3 at Low. The
-    /// live-tuning code feeds it; until then it stays 1.
+    /// quality settings controller feeds it from live tuning; until then it stays 1.
     static int VolumeLayerCount();
     static void SetVolumeLayerCount(int count);
 
@@ -84,13 +94,8 @@ protected:
 private:
     Routine Build();
 
-    WeakRef<RigidbodyExploder> _exploder;
-    WeakRef<CubeBehaviour> _cubeTemplate;
-    VoxelVolumeModel _volumeModel;
-    int _spawnCountAtOnce = kDefaultSpawnCountAtOnce;
     std::vector<WeakRef<CubeBehaviour>> _currentGameCubes;
     std::vector<std::uint64_t> _cubeHandOuts;  ///< the pool's hand-out of each cube, by build index
-    std::vector<MaterialId> _materials;
     Routine _build;
     bool _spawned = false;
     static inline int s_volumeLayerCount = 1;

@@ -6,12 +6,23 @@
 
 namespace cubeisles {
 
-class CylinderCollider : public Collider {
+/// The authored size of a round post (local units, before the object's scale).
+struct CylinderColliderSettings {
+    float _radius = 0.5f;
+    float _height = 1.0f;
+};
+
+class CylinderCollider : public Collider, public CylinderColliderSettings {
     CUBEISLES_COMPONENT(CylinderCollider)
 public:
+    using Settings = CylinderColliderSettings;
+    using SettingsParent = Collider;
+
     CylinderCollider() = default;
-    CylinderCollider(float radius, float height) : _radius(radius), _height(height) {}
-    CylinderCollider(const CylinderCollider&) = default;
+    CylinderCollider(float radius, float height) {
+        _radius = radius;
+        _height = height;
+    }
 
     /// Radius in the object's local space, scaled by the larger of the object's X and Z scale.
     float Radius() const { return _radius; }
@@ -23,10 +34,6 @@ public:
 protected:
     ColliderShape Shape(Vector3 scale) const override;
     Bounds ComputeWorldBounds() const override;
-
-private:
-    float _radius = 0.5f;
-    float _height = 1.0f;
 };
 
 }  // namespace cubeisles
