@@ -91,7 +91,7 @@ TEST_F(LootboxTest, ACollectedSkinIsOwnedOnceLeavesThePoolAndIsNotPutOn) {
         economy.GetController()->ItemSelected.Subscribe([&](const CustomizationItem*) { ++selections; });
     SharedRandom::Seed(8);
     std::set<int> won;
-    for (int i = 0; i < 200 && won.size() < 6; ++i) {
+    for (int i = 0; i < 200 && won.size() < 5; ++i) {
         auto box = LootboxController::CreateLootbox();
         if (!box.first.Skin) continue;
         const int id = box.first.Skin->Id();
@@ -100,7 +100,8 @@ TEST_F(LootboxTest, ACollectedSkinIsOwnedOnceLeavesThePoolAndIsNotPutOn) {
         won.insert(id);
         EXPECT_EQ(std::count(Record().UnlockedSkins().begin(), Record().UnlockedSkins().end(), id), 1);
     }
-    EXPECT_EQ(won.size(), 6u) << "every skin of the pool is won in time";
+    EXPECT_EQ(won.size(), 5u)
+        << "every skin of the pool (all but the default and the machine's first ball) is won";
     EXPECT_EQ(Record().SelectedItem(), 1) << "a won skin waits in the collection; the ball keeps its look";
     EXPECT_EQ(selections, 0);
     for (int i = 0; i < 20; ++i) EXPECT_FALSE(LootboxController::CreateLootbox().first.Skin);

@@ -93,20 +93,25 @@ protected:
         if (thumbnail.Width() == 0) {
             fail("the thumbnail does not load");
         } else {
-            // Points where a ball's pattern differs; each must show the thumbnail's colour there.
-            int matching = 0, distinct = 0;
-            const Rgba8 grey = Of(UiStyle::Grey);
-            for (Vector2 at :
-                 {Vector2{0.5f, 0.5f}, Vector2{0.35f, 0.6f}, Vector2{0.62f, 0.4f}, Vector2{0.5f, 0.3f}}) {
-                const Rgba8 shown = PixelAt(revealed, picture->ScreenPoint(at));
-                const Rgba8 wanted =
-                    thumbnail.At(static_cast<int>(at.x * static_cast<float>(thumbnail.Width())),
-                                 static_cast<int>((1 - at.y) * static_cast<float>(thumbnail.Height())));
-                if (Near(shown, wanted, 48)) ++matching;
-                if (!Near(shown, grey, 24)) ++distinct;
-            }
-            if (matching < 3) fail("the revealed picture is not the skin's thumbnail");
-            if (distinct < 4) fail("the revealed picture is the grey stand-in");
+            // A grid over the ball: all points but one show the thumbnail's colour there, which neither
+            // the grey stand-in nor the skin's flat colour does (at four points or more the thumbnail
+            // is far from its flat colour).
+            int matching = 0, flat = 0, points = 0;
+            const Rgba8 plain = Of(skin->Color());
+            for (float y = 0.3f; y < 0.75f; y += 0.1f)
+                for (float x = 0.3f; x < 0.75f; x += 0.1f) {
+                    const Rgba8 shown = PixelAt(revealed, picture->ScreenPoint({x, y}));
+                    const Rgba8 wanted =
+                        thumbnail.At(static_cast<int>(x * static_cast<float>(thumbnail.Width())),
+                                     static_cast<int>((1 - y) * static_cast<float>(thumbnail.Height())));
+                    ++points;
+                    if (Near(shown, wanted, 40)) ++matching;
+                    if (Near(wanted, plain, 40)) ++flat;
+                }
+            if (matching < points - 1)
+                fail("the revealed picture is not the skin's thumbnail (" + std::to_string(matching) +
+                     " of " + std::to_string(points) + " points)");
+            if (points - flat < 4) fail("the check cannot tell the thumbnail from a flat colour");
         }
         const Rgba8 collect =
             PixelAt(revealed, ScreenWidgets::NodeOf(box->_okButton.Get())->ScreenPoint({0.85f, 0.6f}));
@@ -135,7 +140,8 @@ protected:
         }
         RectNode* opened = machine->_items[4].Get()->GetGameObject()->GetComponent<RectNode>();
         const Rgba8 gem = PixelAt(prizes, opened->ScreenPoint({0.5f, 0.62f}));
-        if (Near(gem, lilac, 20) || IsMagenta(gem)) fail("the opened box shows no prize: " + Describe(gem));
+        if (!(gem.b > gem.r + 60 && gem.b > gem.g + 20))
+            fail("the opened box shows no blue crystal: " + Describe(gem));
 
         Engine::Reset();
         exitCode = failures.empty() ? 0 : 1;
