@@ -12,6 +12,7 @@
 #include "data/QorPlayerData.h"
 #include "data/TempStats.h"
 #include "game/config/GameConfig.h"
+#include "game/session/EngagementModules.h"
 #include "game/session/SessionModules.h"
 #include "gamemaster/QorGameConfig.h"
 #include "gamemaster/QorGm.h"
@@ -138,6 +139,8 @@ void GameBaseController::Awake() {
     PlayerData::SetMaxStageCount(config.MaxStageCount);
     InitializeServices();
     QorGm::Create();
+    // Made with the client they report to; the attribution SDK starts here, before the first frame.
+    if (!_engagement) _engagement = std::make_shared<EngagementModules>();
     // The live quality tuner raises QualitySettingsApplied once it exists; until then nothing does.
 }
 
@@ -193,6 +196,7 @@ void GameBaseController::OnQualitySettingsApplied(int qualitySetting) {
 }
 
 void GameBaseController::OnDestroy() {
+    _engagement.reset();
     if (CurrentSlot().Get() == this) CurrentSlot() = WeakRef<GameBaseController>();
 }
 

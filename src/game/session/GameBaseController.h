@@ -4,12 +4,15 @@
 // checks the minimum client version. The game's session controller derives from it.
 
 #include <functional>
+#include <memory>
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "runtime/QorLog.h"
 
 namespace cubeisles {
+
+class EngagementModules;
 
 class GameBaseController : public Component {
 public:
@@ -66,7 +69,8 @@ private:
     void OnInitializedContinuation();
 
     bool _firstFrame = true;
-    int _initialWidth = 0, _initialHeight = 0;  ///< the screen at start-up, which quality scales from
+    std::shared_ptr<EngagementModules> _engagement;  ///< analytics, attribution, push, rate-us and consent
+    int _initialWidth = 0, _initialHeight = 0;       ///< the screen at start-up, which quality scales from
     static inline bool _isInitialized = false;
 };
 
