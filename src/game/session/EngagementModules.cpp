@@ -1,13 +1,11 @@
 #include "game/session/EngagementModules.h"
 
-#include <optional>
 #include <string>
 
 #include "ads/AdController.h"
 #include "ads/AdRevenueSinks.h"
 #include "ads/IRateUsPrompt.h"
 #include "ads/QorAd.h"
-#include "data/QorPlayerData.h"
 #include "engagement/AnalyticsController.h"
 #include "engagement/EngagementServices.h"
 #include "engagement/FacebookController.h"
@@ -19,30 +17,14 @@
 #include "game/session/GameController.h"
 #include "game/session/SessionModules.h"
 #include "gamemaster/QorGm.h"
-#include "gamemaster/QorGmHelper.h"
+#include "gamemaster/QorGmReporting.h"
 #include "gamemaster/RemoteBool.h"
 #include "gamemaster/RemoteFloat.h"
 #include "gamemaster/RemoteInt.h"
 #include "platform/io/DeviceInfo.h"
-#include "platform/io/HttpClient.h"
-#include "platform/io/PreferenceStore.h"
-#include "runtime/CoroutineController.h"
 
 namespace cubeisles {
 namespace {
-
-// Where the acquisition source the server named is kept, so that every later initialization carries it.
-constexpr const char* kRefKeys[] = {"attribution.refSource", "attribution.refCampaign",
-                                    "attribution.refAdGroup", "attribution.refCreative"};
-constexpr const char* kRefFields[] = {"refSource", "refCampaign", "refAdGroup", "refCreative"};
-constexpr float kRetrySeconds = 10;
-constexpr float kRequestTimeout = 10;
-
-std::string* RefValue(int i) {
-    std::string* values[] = {&QorPlayerData::RefSource, &QorPlayerData::RefCampaign,
-                             &QorPlayerData::RefAdGroup, &QorPlayerData::RefCreative};
-    return values[i];
-}
 
 class GameMasterSession final : public IGameMasterSession {
 public:
@@ -54,103 +36,15 @@ public:
     const JsonValue& Parameters() const override { return QorGm::Parameters(); }
 };
 
-/// The attribution and push-attribute updates, retried every 10 seconds of real time until the server
-/// accepts them; each is remembered by its flag of the player record. The push token goes only into the
-/// request, never into a log line.
-class PlayerAttributeSender final : public IPlayerAttributeUpdates {
+/// The two once-per-installation updates are the game-master reporting module's.
+class ReportingUpdates final : public IPlayerAttributeUpdates {
 public:
-    PlayerAttributeSender() {
-        PreferenceStore& store = PreferenceStore::Current();
-        for (int i = 0; i < 4; ++i)
-            if (RefValue(i)->empty()) *RefValue(i) = store.GetString(kRefKeys[i]);
-    }
-
     void UpdatePlayerAttribution() override {
-        if (!QorGm::IsInitialized()) {
-            Log().Error("Halden GM is NOT initialized yet!", "UpdatePlayerAdjustAttributionRoutine");
-            return;
-        }
-        if (QorPlayerData::ConversionData().empty()) {
-            Log().Error("Conversion Data is EMPTY!");
-            return;
-        }
-        if (QorPlayerData::IsAttributionUpdated()) {
-            Log().Error("Player Attribution data is ALREADY updated!");
-            return;
-        }
-        if (_attributionInFlight) return;
-        _attributionInFlight = true;
-        const FormFields form = {{"playerId", std::to_string(QorGm::PlayerId())},
-                                 {"conversionData", QorPlayerData::ConversionData()}};
-        Log().Debug("Sending UpdatePlayerAppsFlyerAttributes request");
-        std::weak_ptr<int> life = _life;
-        HttpClient::Instance().PostForm(
-            QorGm::QorGmTrackerUrl() + "/updatePlayerAppsFlyerAttributes", form, kRequestTimeout,
-            [this, life](const HttpResponse& response) {
-                if (life.expired()) return;
-                _attributionInFlight = false;
-                std::optional<JsonValue> answer;
-                if (response.Status == 200 && QorGmHelper::GetServerResult(response.Text(), answer) &&
-                    answer) {
-                    QorPlayerData::SetIsAttributionUpdated(true);
-                    PreferenceStore& store = PreferenceStore::Current();
-                    for (int i = 0; i < 4; ++i)
-                        if (const JsonValue* v = answer->Find(kRefFields[i]); v && v->IsString()) {
-                            *RefValue(i) = v->AsString();
-                            store.SetString(kRefKeys[i], v->AsString());
-                        }
-                    Log().Debug("Player Attribution data is updated successfully:\nRefSource:" +
-                                QorPlayerData::RefSource + "\nRefCampaign:" + QorPlayerData::RefCampaign +
-                                "\nRefAdGroup:" + QorPlayerData::RefAdGroup +
-                                "\nRefCreative:" + QorPlayerData::RefCreative);
-                    return;
-                }
-                Log().Error("UpdatePlayerAppsFlyerAttribution FAILED!\nresponseCode: " +
-                            std::to_string(response.Status) + "\nerror: " + response.Error +
-                            "\ntext: " + response.Text());
-                CoroutineController::DoAfterGivenTime(kRetrySeconds, [this, life] {
-                    if (!life.expired()) UpdatePlayerAttribution();
-                });
-            });
+        if (QorGmReporting* reporting = QorGm::Reporting()) reporting->UpdatePlayerAttribution();
     }
-
     void UpdatePushAttributes() override {
-        if (!PushNotificationController::IsPushAttributesAvailable() || QorPlayerData::PushTokenSent())
-            return;
-        std::weak_ptr<int> life = _life;
-        QorGm::DoAfterInitialized([this, life] {
-            if (life.expired() || _pushInFlight) return;
-            if (!PushNotificationController::IsPushAttributesAvailable() || QorPlayerData::PushTokenSent())
-                return;
-            _pushInFlight = true;
-            const FormFields form = {{"playerId", std::to_string(QorGm::PlayerId())},
-                                     {"pushToken", QorPlayerData::PushToken()}};
-            HttpClient::Instance().PostForm(
-                QorGm::QorGmTrackerUrl() + "/updatePlayerPushAttributes", form, kRequestTimeout,
-                [this, life](const HttpResponse& response) {
-                    if (life.expired()) return;
-                    _pushInFlight = false;
-                    std::optional<JsonValue> answer;
-                    if (response.Status == 200 && QorGmHelper::GetServerResult(response.Text(), answer)) {
-                        Log().Debug("Push Attributes is updated sucessfully");
-                        QorPlayerData::SetPushTokenSent(true);
-                        return;
-                    }
-                    Log().Error(
-                        "Push Attributes Update FAILED!\nresponseCode: " + std::to_string(response.Status) +
-                        "\nerror: " + response.Error + "\ntext: " + response.Text());
-                    CoroutineController::DoAfterGivenTime(kRetrySeconds, [this, life] {
-                        if (!life.expired()) UpdatePushAttributes();
-                    });
-                });
-        });
+        if (QorGmReporting* reporting = QorGm::Reporting()) reporting->UpdatePushAttributes();
     }
-
-private:
-    static QorLog& Log() { return QorGm::Log(); }
-
-    bool _attributionInFlight = false, _pushInFlight = false;
-    std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 
 int StatusNumber(ProgressStatus status) {
@@ -242,14 +136,13 @@ public:
 
 struct EngagementModules::Parts {
     GameMasterSession Session;
-    PlayerAttributeSender Sender;
+    ReportingUpdates Sender;
     AnalyticsModule Analytics;
     RateUsModule RateUs;
     PushModule Push;
     TrackingConsentModule Consent;
     RevenueAnalytics Revenue;
     Subscription PushAttributes;
-    std::shared_ptr<int> Life = std::make_shared<int>(0);
 };
 
 EngagementModules::EngagementModules() : _parts(std::make_unique<Parts>()) {
@@ -263,13 +156,13 @@ EngagementModules::EngagementModules() : _parts(std::make_unique<Parts>()) {
     if (!SessionModules::TrackingConsent) SessionModules::TrackingConsent = &p.Consent;
     if (!AdController::RateUsPrompt()) AdController::SetRateUsPrompt(&p.RateUs);
     QorAd::SetRevenueAnalytics(&p.Revenue);
-    // The push attributes reach the server once both ids are stored; ids stored in an earlier run that
-    // never got there go once the client has initialized.
+    // The push attributes reach the server once both ids are stored (the reporting module sends ids
+    // stored in an earlier run that never got there once the client has initialized).
     p.PushAttributes = PushNotificationController::PushAttributesAvailable.Subscribe(
-        [sender = &p.Sender](const std::string&, const std::string&) { sender->UpdatePushAttributes(); });
-    QorGm::DoAfterInitialized([sender = &p.Sender, life = std::weak_ptr<int>(p.Life)] {
-        if (!life.expired()) sender->UpdatePushAttributes();
-    });
+        [](const std::string& oneSignalId, const std::string& pushToken) {
+            if (QorGmReporting* reporting = QorGm::Reporting())
+                reporting->OnPushAttributesAvailable(oneSignalId, pushToken);
+        });
     HalGMAppsFlyerController::Instance().Start();
 }
 

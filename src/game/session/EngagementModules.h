@@ -2,9 +2,8 @@
 // Connects the engagement modules to the game: the game-master client becomes their server session, the
 // ad manager's and the game's events reach analytics, ad revenue reaches the social SDK, the rate-us
 // prompt serves the ad pacing, push and tracking consent become session modules, and the attribution SDK
-// starts. It also holds the sender of the two once-per-installation updates (attribution and push
-// attributes) until the game-master reporting module takes them over. Owned by the start-up controller,
-// made right after the client; destroying it ends every connection and uninstalls what it installed.
+// starts; the once-per-installation attribution and push-attribute updates go to the game-master
+// reporting module. Owned by the start-up controller, made right after the client and its modules; destroying it ends every connection and uninstalls what it installed.
 
 #include <memory>
 

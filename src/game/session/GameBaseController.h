@@ -13,6 +13,7 @@
 namespace cubeisles {
 
 class EngagementModules;
+class GameMasterModules;
 
 class GameBaseController : public Component {
 public:
@@ -44,8 +45,8 @@ public:
     QorLog Log{"GameBaseController", DebugLevels::Info};
 
 protected:
-    GameBaseController() = default;
-    GameBaseController(const GameBaseController& other) : Component(other) {}
+    GameBaseController();
+    GameBaseController(const GameBaseController& other);
     ~GameBaseController() override;
 
     /// Creation: services in their order (the first-frame flag, frame rate, certificate check,
@@ -68,8 +69,9 @@ private:
     void InitializeServices();
     void OnInitializedContinuation();
 
+    std::unique_ptr<GameMasterModules> _gameMasterModules;
     bool _firstFrame = true;
-    std::shared_ptr<EngagementModules> _engagement;  ///< analytics, attribution, push, rate-us and consent
+    std::unique_ptr<EngagementModules> _engagement;  ///< analytics, attribution, push, rate-us and consent
     int _initialWidth = 0, _initialHeight = 0;       ///< the screen at start-up, which quality scales from
     static inline bool _isInitialized = false;
 };

@@ -24,6 +24,7 @@ struct Program {
     GLint SkyTop = -1, SkyHorizon = -1, SkySpan = -1, SunDir = -1, SunColor = -1, Fog = -1;
     GLint Albedo = -1, Surface = -1, SkyAmbient = -1, GroundAmbient = -1, SunLight = -1;
     GLint AxisX = -1, AxisY = -1;
+    GLint Textured = -1;
 
     bool Build(const char* vertex, const char* fragment, const char* name) {
         const std::string head = gl_shaders::kHeader;
@@ -47,6 +48,12 @@ struct Program {
         SunLight = at("uSunLight");
         AxisX = at("uAxisX");
         AxisY = at("uAxisY");
+        Textured = at("uTextured");
+        if (GLint sampler = at("uTexture"); sampler >= 0) {
+            glUseProgram(Id);
+            glUniform1i(sampler, 0);
+            glUseProgram(0);
+        }
         return true;
     }
 };
@@ -164,6 +171,7 @@ struct GlRenderBackend::Impl {
     GLuint TrailVao = 0;
     Stream TrailStream;
     std::vector<GpuBatch> Batches;  ///< index = batch id
+    std::vector<GLuint> Textures;   ///< index = texture id, 0 where none was given
     std::vector<Target> Targets{
         Target{}};  ///< index = target id; 0 is the screen (its size: the last frame's)
 
@@ -179,6 +187,8 @@ struct GlRenderBackend::Impl {
             if (b.Instances) glDeleteBuffers(1, &b.Instances);
         }
         for (std::size_t i = 1; i < Targets.size(); ++i) Release(Targets[i]);
+        for (GLuint t : Textures)
+            if (t) glDeleteTextures(1, &t);
         GLuint vaos[] = {SkyVao, DiscVao, TrailVao};
         glDeleteVertexArrays(3, vaos);
         GLuint buffers[] = {Corners, DiscStream.Buffer, TrailStream.Buffer};
@@ -286,7 +296,7 @@ struct GlRenderBackend::Impl {
         Vector3 sun = s.SunDirection.Normalized();
         glUniform3f(p.SunDir, sun.x, sun.y, sun.z);
         glUniform3f(p.SunColor, s.SunColor.r, s.SunColor.g, s.SunColor.b);
-        glUniform3f(p.Fog, s.FogStart, s.FogEnd, s.FogMax);
+        glUniform3f(p.Fog, s.FogStart, s.FogEnd, s.Transparent ? 0.0f : s.FogMax);
         Vector3 light = Rgb(s.SunColor, s.SunIntensity);
         glUniform3f(p.SunLight, light.x, light.y, light.z);
         Vector3 sky = Rgb(s.SkyAmbient, s.AmbientIntensity),
@@ -304,7 +314,10 @@ struct GlRenderBackend::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, t.Fbo);
         glViewport(0, 0, t.Width, t.Height);
         const Color& fog = list.Settings.SkyHorizon;
-        glClearColor(fog.r, fog.g, fog.b, 1);
+        if (list.Settings.Transparent)
+            glClearColor(0, 0, 0, 0);
+        else
+            glClearColor(fog.r, fog.g, fog.b, 1);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -349,6 +362,14 @@ struct GlRenderBackend::Impl {
                     glUniform4f(Meshes.Albedo, m.Albedo.r, m.Albedo.g, m.Albedo.b, m.Albedo.a);
                     float edge = view.Mesh == MeshKind::Cube ? m.EdgeWidth : 0.0f;
                     glUniform4f(Meshes.Surface, m.Gloss, edge, m.EdgeDarkness, m.Emission);
+                    const GLuint texture = view.Mesh == MeshKind::Sphere && m.Texture < Textures.size()
+                                               ? Textures[m.Texture]
+                                               : 0;
+                    glUniform1f(Meshes.Textured, texture ? 1.0f : 0.0f);
+                    if (texture) {
+                        glActiveTexture(GL_TEXTURE0);
+                        glBindTexture(GL_TEXTURE_2D, texture);
+                    }
                     glBindVertexArray(b.Vao);
                     const Mesh& mesh = view.Mesh == MeshKind::Sphere ? Sphere : Cube;
                     glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_SHORT, nullptr,
@@ -450,6 +471,29 @@ int GlRenderBackend::CreateTarget(int width, int height) {
         }
     targets.push_back(t);
     return static_cast<int>(targets.size() - 1);
+}
+
+void GlRenderBackend::CreateTexture(TextureId id, const Image& image) {
+    if (id == 0 || image.Empty()) return;
+    auto& textures = _impl->Textures;
+    if (id >= textures.size()) textures.resize(static_cast<std::size_t>(id) + 1, 0);
+    GLuint& name = textures[id];
+    if (!name) glGenTextures(1, &name);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.Data());
+    // Mipmaps keep a pattern from sparkling on a small, spinning ball; longitude wraps round, the
+    // poles do not.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (GLenum err = glGetError(); err != GL_NO_ERROR)
+        LogGl("uploading texture " + std::to_string(id) + " failed with GL error " + std::to_string(err));
 }
 
 void GlRenderBackend::ReleaseTarget(int target) {

@@ -20,6 +20,7 @@ public:
     void Execute(const DrawList& list, int target) override;
     int CreateTarget(int width, int height) override;
     void ReleaseTarget(int target) override;
+    void CreateTexture(TextureId id, const Image& image) override;
     bool ReadPixels(int target, Image& out) override;
     std::uint32_t NativeTexture(int target) const override;
     void Finish() override;

@@ -71,6 +71,7 @@ out vec3 vNormal;
 out vec3 vLocal;
 out vec3 vHalf;
 out vec4 vTint;
+out vec3 vDirection;
 void main() {
     vec4 p = vec4(aPos, 1.0);
     vec3 world = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
@@ -81,13 +82,18 @@ void main() {
     vHalf = 0.5 * scale;
     vWorld = world;
     vTint = aTint;
+    vDirection = aNormal;
     gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
+// A sphere's texture is equirectangular: longitude from the direction's angle round Y (0 towards
+// -X, a quarter towards -Z, a half towards +X), the north pole on the first row.
 inline constexpr const char* kMeshFragment = R"(
 uniform vec4 uAlbedo;
 uniform vec4 uSurface;  // gloss, edge width, edge darkness, emission
+uniform float uTextured;
+uniform sampler2D uTexture;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uSunLight;
@@ -96,13 +102,28 @@ in vec3 vNormal;
 in vec3 vLocal;
 in vec3 vHalf;
 in vec4 vTint;
+in vec3 vDirection;
 out vec4 fragColor;
 
 float Median(vec3 v) { return max(min(v.x, v.y), min(max(v.x, v.y), v.z)); }
 
+vec3 SphereTexel(vec3 d) {
+    const float kPi = 3.14159265;
+    float u = atan(d.z, d.x) * (0.5 / kPi) + 0.5;
+    float v = acos(clamp(d.y, -1.0, 1.0)) / kPi;
+    // u jumps from 1 to 0 on the far meridian: derivatives taken from a copy that jumps half a turn
+    // away instead keep the sampler from dropping to its smallest level along that line.
+    float shifted = fract(u + 0.5) - 0.5;
+    float ux = dFdx(u), uy = dFdy(u), sx = dFdx(shifted), sy = dFdy(shifted);
+    vec2 dx = vec2(abs(ux) <= abs(sx) ? ux : sx, dFdx(v));
+    vec2 dy = vec2(abs(uy) <= abs(sy) ? uy : sy, dFdy(v));
+    return textureGrad(uTexture, vec2(u, v), dx, dy).rgb;
+}
+
 void main() {
     vec3 n = normalize(vNormal);
     vec3 base = uAlbedo.rgb * vTint.rgb;
+    if (uTextured > 0.5) base *= SphereTexel(normalize(vDirection));
     vec3 toEye = normalize(uCamPos - vWorld);
     float gloss = uSurface.x;
 

@@ -23,4 +23,15 @@ bool NullRenderBackend::ReadPixels(int /*target*/, Image& /*out*/) {
     return false;
 }
 
+void NullRenderBackend::CreateTexture(TextureId id, const Image& image) {
+    if (id == 0) return;
+    if (id >= _textureSizes.size()) _textureSizes.resize(static_cast<std::size_t>(id) + 1, {0, 0});
+    _textureSizes[id] = {image.Width(), image.Height()};
+    ++_texturesCreated;
+}
+
+std::pair<int, int> NullRenderBackend::TextureSize(TextureId id) const {
+    return id < _textureSizes.size() ? _textureSizes[id] : std::pair<int, int>{0, 0};
+}
+
 }  // namespace cubeisles

@@ -6,6 +6,7 @@
 
 #include "platform/render/DrawList.h"
 #include "platform/render/Image.h"
+#include "platform/render/Material.h"
 
 namespace cubeisles {
 
@@ -20,6 +21,9 @@ public:
     /// A new offscreen colour + depth target; its id is greater than 0 (0 on failure).
     virtual int CreateTarget(int width, int height) = 0;
     virtual void ReleaseTarget(int target) = 0;
+    /// Takes in the picture that materials name by `id` (greater than 0). The renderer gives each new
+    /// backend every picture it holds, so a material's texture is there whichever backend draws it.
+    virtual void CreateTexture(TextureId id, const Image& image) = 0;
     /// The pixels last drawn into a target (0: the screen's back buffer), rows from the top.
     virtual bool ReadPixels(int target, Image& out) = 0;
     /// The API's name for a target's colour texture (a GL texture name), 0 when there is none.

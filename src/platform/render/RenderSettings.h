@@ -22,6 +22,9 @@ struct RenderSettings {
     Color SkyAmbient = Color::Hex(0xD8ECFF);     ///< light from above on upward faces
     Color GroundAmbient = Color::Hex(0xE8D8C8);  ///< light bounced from below on downward faces
     float AmbientIntensity = 0.72f;
+    /// No sky and no fog: the picture starts transparent and only what is drawn covers it (pictures
+    /// of one object, such as a skin's thumbnail, laid over the UI).
+    bool Transparent = false;
 };
 
 }  // namespace cubeisles

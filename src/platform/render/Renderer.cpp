@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include <cstring>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/PlatformLog.h"
@@ -10,6 +12,7 @@
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/PathMarkers.h"
+#include "platform/render/QualityPresets.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
 #include "platform/render/TrailRenderer.h"
@@ -42,7 +45,7 @@ Renderer& Renderer::Instance() {
     return *instance;
 }
 
-Renderer::Renderer() : _backend(std::make_unique<NullRenderBackend>()), _materials{Material{}} {
+Renderer::Renderer() : _backend(std::make_unique<NullRenderBackend>()), _materials{Material{}}, _textures(1) {
     Engine::Loop().DrawStage.SubscribeForever([this] { DrawFrame(); });
     Engine::AddResetHook([this] {
         _settings = RenderSettings{};
@@ -55,6 +58,8 @@ void Renderer::SetBackend(std::unique_ptr<RenderBackend> backend) {
     _backend = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
     ++_generation;
     _drewScreen = false;
+    for (std::size_t i = 1; i < _textures.size(); ++i)
+        _backend->CreateTexture(static_cast<TextureId>(i), _textures[i]);
 }
 
 // --- materials ---
@@ -76,6 +81,34 @@ const Material& Renderer::GetMaterial(MaterialId id) const {
 
 void Renderer::SetMaterial(MaterialId id, const Material& material) {
     if (id < _materials.size()) _materials[id] = material;
+}
+
+// --- textures ---
+
+TextureId Renderer::CreateTexture(const Image& image) {
+    if (image.Empty()) {
+        PlatformLog::Write(LogKind::Error, "Renderer: an empty picture makes no texture");
+        return 0;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(image.Width()) * image.Height() * 4;
+    for (std::size_t i = 1; i < _textures.size(); ++i) {
+        const Image& t = _textures[i];
+        if (t.Width() == image.Width() && t.Height() == image.Height() &&
+            std::memcmp(t.Data(), image.Data(), bytes) == 0)
+            return static_cast<TextureId>(i);
+    }
+    if (_textures.size() >= 0xFFFF) {
+        PlatformLog::Write(LogKind::Error, "Renderer: too many textures; the picture is not used");
+        return 0;
+    }
+    _textures.push_back(image);
+    const auto id = static_cast<TextureId>(_textures.size() - 1);
+    _backend->CreateTexture(id, _textures.back());
+    return id;
+}
+
+const Image& Renderer::GetTexture(TextureId id) const {
+    return id < _textures.size() ? _textures[id] : _textures[0];
 }
 
 // --- meshes ---
@@ -194,6 +227,7 @@ CameraView Renderer::MainView() const {
     CameraView v;
     v.Pose.Position = {0, 0, -10};
     v.ScreenSize = {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    v.LensShiftY = Screen::BottomInsetShare();
     return v;
 }
 
@@ -201,7 +235,7 @@ int Renderer::Build(const CameraView& view, DrawList& list) {
     list.Clear();
     list.View = view;
     list.Settings = _settings;
-    list.Commands.push_back({DrawKind::Sky});
+    if (!_settings.Transparent) list.Commands.push_back({DrawKind::Sky});
 
     int refreshed = 0;
     for (std::size_t i = 0; i < _batches.size(); ++i) {
@@ -223,7 +257,8 @@ int Renderer::Build(const CameraView& view, DrawList& list) {
                                 b.Version});
     }
 
-    for (BlobShadow* s : _shadows) list.Decals.push_back(s->Decal());
+    if (QualityPresets::DrawsBlobShadows())
+        for (BlobShadow* s : _shadows) list.Decals.push_back(s->Decal());
     if (!list.Decals.empty())
         list.Commands.push_back({DrawKind::Decals, 0, 0, static_cast<std::uint32_t>(list.Decals.size())});
 

@@ -40,7 +40,8 @@ class Renderer {
 public:
     static Renderer& Instance();
 
-    /// Replaces the backend (none: the null backend). Render textures remake their resources lazily.
+    /// Replaces the backend (none: the null backend). Textures are given to the new backend at once;
+    /// render textures remake their resources lazily.
     void SetBackend(std::unique_ptr<RenderBackend> backend);
     RenderBackend& Backend() { return *_backend; }
     bool DrawsPixels() const { return _backend->DrawsPixels(); }
@@ -53,6 +54,12 @@ public:
     const Material& GetMaterial(MaterialId id) const;
     /// Changes a material in place; every renderer using it changes with it.
     void SetMaterial(MaterialId id, const Material& material);
+
+    /// A texture id for this picture (kept by the renderer for the life of the process, so it outlives
+    /// every backend); equal pictures share one id. 0 (and a log entry) for an empty picture.
+    TextureId CreateTexture(const Image& image);
+    /// The picture of a texture; an empty one for 0 or an unknown id.
+    const Image& GetTexture(TextureId id) const;
 
     /// Draws one frame to the screen; the frame loop's draw stage calls this.
     void DrawFrame();
@@ -111,6 +118,7 @@ private:
     std::uint64_t _generation = 1;
     RenderSettings _settings;
     std::vector<Material> _materials;
+    std::vector<Image> _textures;  ///< index = texture id; slot 0 (none) stays empty
     std::vector<Batch> _batches;
     std::vector<std::int32_t> _batchLookup;  ///< material * 2 + mesh -> batch index, -1 if none yet
     std::uint64_t _version = 0;

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/CubeRenderer.h"
+#include "platform/render/NullRenderBackend.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/PathMarkers.h"
 #include "platform/render/RenderTexture.h"
@@ -236,6 +237,57 @@ TEST_F(RendererTest, NullRendererKeepsBooksButDrawsNoPixels) {
     texture.Render(R.MainView());
     EXPECT_EQ(texture.NativeTexture(), 0u);
     EXPECT_FALSE(texture.ReadPixels(img));
+}
+
+/// A picture of one colour.
+Image Plain(int width, int height, Rgba8 colour) {
+    Image img(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) img.Set(x, y, colour);
+    return img;
+}
+
+TEST_F(RendererTest, TexturesAreKeptByTheRendererAndGivenToEveryNewBackend) {
+    auto& first = dynamic_cast<NullRenderBackend&>(R.Backend());
+    const int before = first.TexturesCreated();
+    const TextureId red = R.CreateTexture(Plain(8, 4, {255, 0, 0, 255}));
+    const TextureId blue = R.CreateTexture(Plain(16, 8, {0, 0, 255, 255}));
+    ASSERT_GT(red, 0);
+    ASSERT_GT(blue, 0);
+    EXPECT_NE(red, blue);
+    EXPECT_EQ(R.CreateTexture(Plain(8, 4, {255, 0, 0, 255})), red) << "an equal picture shares the id";
+    EXPECT_EQ(first.TexturesCreated(), before + 2) << "and is not given to the backend again";
+    EXPECT_EQ(first.TextureSize(blue), (std::pair<int, int>{16, 8}));
+    EXPECT_EQ(R.GetTexture(red).At(3, 2), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(R.CreateTexture(Image()), 0);
+    EXPECT_TRUE(LogContains(LogKind::Error, "Renderer: an empty picture makes no texture"));
+
+    // A textured material is a material of its own; the draw list carries its texture.
+    Material plain;
+    Material skinned = plain;
+    skinned.Texture = blue;
+    GameObject::Create("Plain")->AddComponent<SphereRenderer>(R.CreateMaterial(plain));
+    GameObject::Create("Skinned")->AddComponent<SphereRenderer>(R.CreateMaterial(skinned));
+    Frames(1);
+    ASSERT_EQ(R.LastFrame().MeshBatches, 2);
+    int textured = 0;
+    for (const MeshBatchView& b : R.LastDrawList().Batches) textured += b.Surface.Texture == blue;
+    EXPECT_EQ(textured, 1);
+
+    // A new backend (a window opened again, a lost context) is given every texture before it draws.
+    R.SetBackend(std::make_unique<NullRenderBackend>());
+    auto& second = dynamic_cast<NullRenderBackend&>(R.Backend());
+    EXPECT_EQ(second.TextureSize(red), (std::pair<int, int>{8, 4}));
+    EXPECT_EQ(second.TextureSize(blue), (std::pair<int, int>{16, 8}));
+}
+
+TEST_F(RendererTest, ATransparentPictureHasNoSky) {
+    GameObject::Create("Ball")->AddComponent<SphereRenderer>();
+    R.Settings().Transparent = true;
+    Frames(1);
+    EXPECT_EQ(R.LastFrame().DrawCalls, 1) << "the ball alone";
+    Engine::Reset();
+    EXPECT_FALSE(R.Settings().Transparent) << "the world's look returns to the defaults";
 }
 
 }  // namespace
