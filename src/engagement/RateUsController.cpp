@@ -7,6 +7,7 @@
 #include "platform/sdk/EngagementSdks.h"
 #include "platform/sdk/IRatingDialog.h"
 #include "runtime/InternetConnectionController.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 
@@ -24,21 +25,17 @@ std::string RateUsController::GetStoreUrl(const std::string& storeUrl, bool ios)
     return ios ? storeUrl + "?action=write-review" : storeUrl;
 }
 
-void RateUsController::Initialize(const std::string& appName, const std::string& storeUrl, bool ios,
-                                  const RateUsTexts& texts) {
+void RateUsController::Initialize(const std::string& appName, const std::string& storeUrl, bool ios) {
     Log.Info("Initialize");
-    std::string title = texts.Title;
-    const std::string parameter = "{AppName}";
-    if (const auto at = title.find(parameter); at != std::string::npos)
-        title.replace(at, parameter.size(), appName);
+    Texts::SetParameter("AppName", appName);
     RatingDialogConfiguration configuration;
     configuration.DebugMode = false;
     configuration.RateUrl = GetStoreUrl(storeUrl, ios);
     configuration.RequireInternetConnection = true;
-    configuration.Title = title;
-    configuration.Description = texts.Description;
-    configuration.RateButton = texts.RateButton;
-    configuration.PostponeButton = texts.NotInterested;
+    configuration.Title = Texts::Get("RateUs/NativeTitle");
+    configuration.Description = Texts::Get("RateUs/NativeDescription");
+    configuration.RateButton = Texts::Get("RateUs/RateButton");
+    configuration.PostponeButton = Texts::Get("RateUs/NotInterested");
     configuration.UseNativeReviewOnIos = true;
     EngagementSdks::RatingDialog().Configure(configuration);
 }

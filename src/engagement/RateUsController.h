@@ -11,22 +11,13 @@
 
 namespace cubeisles {
 
-/// The dialog's texts, with "{AppName}" in the title filled in at Initialize.
-struct RateUsTexts {
-    std::string Title = "Do you like {AppName}?";
-    std::string Description =
-        "Rate it in the store and tell other players what you think. It takes a moment.";
-    std::string RateButton = "RATE NOW";
-    std::string NotInterested = "NOT NOW";
-};
-
 class RateUsController {
 public:
     static RateUsController& Instance();
 
-    /// Configures the rating dialog: `storeUrl` is the game's store page, `ios` whether this is iOS.
-    void Initialize(const std::string& appName, const std::string& storeUrl, bool ios,
-                    const RateUsTexts& texts = {});
+    /// Configures the rating dialog: `storeUrl` is the game's store page, `ios` whether this is iOS. The
+    /// texts are the current language's, the title naming `appName`.
+    void Initialize(const std::string& appName, const std::string& storeUrl, bool ios);
     /// Pings; on success shows the dialog and sets "RateUsShown", otherwise logs the failure.
     void Show();
 

@@ -30,6 +30,7 @@
 #include "platform/sdk/ISocialAnalyticsSdk.h"
 #include "platform/sdk/SdkEventFile.h"
 #include "runtime/InternetConnectionController.h"
+#include "runtime/Texts.h"
 #include "support/StatsFixture.h"
 
 namespace cubeisles::test {
@@ -359,7 +360,13 @@ TEST_F(EngagementFixture, TheRatingDialogShowsOnlyWhenThePingAnswers) {
     rateUs.Initialize("Cube Isles", "http://127.0.0.1:1/store/apps/details?id=x", false);
     EXPECT_EQ(dialog.Configuration.Title, "Do you like Cube Isles?");
     EXPECT_EQ(dialog.Configuration.RateUrl, "http://127.0.0.1:1/store/apps/details?id=x");
+    EXPECT_EQ(dialog.Configuration.RateButton, "RATE NOW");
     EXPECT_TRUE(dialog.Configuration.RejectButton.empty());
+    ASSERT_TRUE(Texts::SetLanguage("de"));
+    rateUs.Initialize("Cube Isles", "http://127.0.0.1:1/store/apps/details?id=x", false);
+    Texts::Reset();
+    EXPECT_EQ(dialog.Configuration.Title, "Gefällt dir Cube Isles?");
+    EXPECT_EQ(dialog.Configuration.PostponeButton, "JETZT NICHT");
     EXPECT_EQ(RateUsController::GetStoreUrl("https://apps/app/id1", true),
               "https://apps/app/id1?action=write-review");
 

@@ -17,6 +17,7 @@
 #include "game/session/GameController.h"
 #include "game/session/SessionModules.h"
 #include "gamemaster/QorGm.h"
+#include "gamemaster/QorGmLiveTune.h"
 #include "gamemaster/QorGmReporting.h"
 #include "gamemaster/RemoteBool.h"
 #include "gamemaster/RemoteFloat.h"
@@ -75,6 +76,11 @@ public:
             }));
         _subscriptions.push_back(QorAd::InterstitialStartAttempted.Subscribe(
             [] { AnalyticsController::Instance().OnInterstitialStartAttempted(); }));
+        _subscriptions.push_back(
+            QorGmLiveTune::TuningCompleted.Subscribe([](int quality, int, LiveTuneSource source) {
+                static const char* const names[] = {"None", "Remote", "Runtime"};
+                AnalyticsController::Instance().OnTuningCompleted(quality, names[static_cast<int>(source)]);
+            }));
         _subscriptions.push_back(GameController::StageCompleted.Subscribe(
             [](const std::string& name, int level, int stage, ProgressStatus status) {
                 AnalyticsController::Instance().OnStageCompleted(name, level, stage, StatusNumber(status));
