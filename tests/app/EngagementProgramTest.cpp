@@ -156,6 +156,9 @@ TEST_F(EngagementProgramTest, AnalyticsAttributionAndRateUsOverTwoRunsOfOneInsta
     attribution.Set("conversion", "campaign");
     attribution.Set("delaySeconds", 0.5);
     changes.Set("desktopAttribution", attribution);
+    JsonValue rating = JsonValue::MakeObject();
+    rating.Set("simulatedAnswer", "rate");
+    changes.Set("desktopRatingDialog", rating);
     SetServerTable(false);
     ASSERT_EQ(Play("first", changes, 4), 0) << ReadText(Output("first"));
     const std::string output = ReadText(Output("first"));
@@ -227,11 +230,16 @@ TEST_F(EngagementProgramTest, AnalyticsAttributionAndRateUsOverTwoRunsOfOneInsta
 
     // Rate-us: the dialog came up once, in place of the second interstitial, and was answered.
     EXPECT_EQ(SdkLines("ratingDialog", "Shown").size(), 1u) << output;
-    EXPECT_EQ(SdkLines("ratingDialog", "Answered").size(), 1u);
+    ASSERT_EQ(SdkLines("ratingDialog", "Answered").size(), 1u);
+    EXPECT_EQ(Text(SdkLines("ratingDialog", "Answered")[0], "answer"), "rate");
     EXPECT_TRUE(StoredBool("RateUsShown"));
     ASSERT_EQ(SdkLines("ratingDialog", "Configure").size(), 1u);
-    EXPECT_EQ(Text(SdkLines("ratingDialog", "Configure")[0], "rateUrl"),
-              "http://127.0.0.1:8787/playstore/store/apps/details?id=com.server.store");
+    const std::string storePage = "http://127.0.0.1:8787/playstore/store/apps/details?id=com.server.store";
+    EXPECT_EQ(Text(SdkLines("ratingDialog", "Configure")[0], "rateUrl"), storePage);
+    // Rating opened the store page (recorded, in a headless run).
+    const std::vector<JsonValue> opened = GameEvents("first", "urlOpened");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(Text(opened[0], "url"), storePage);
     // Push was off: nothing started.
     EXPECT_TRUE(SdkLines("push", "StartInit").empty());
     EXPECT_EQ(Server.Count(kPush), 0u);
