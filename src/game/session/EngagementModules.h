@@ -3,7 +3,8 @@
 // ad manager's and the game's events reach analytics, ad revenue reaches the social SDK, the rate-us
 // prompt serves the ad pacing, push and tracking consent become session modules, and the attribution SDK
 // starts; the once-per-installation attribution and push-attribute updates go to the game-master
-// reporting module. Owned by the start-up controller, made right after the client and its modules; destroying it ends every connection and uninstalls what it installed.
+// reporting module. Owned by the start-up controller, made right after the client and its modules;
+// destroying it ends every connection and uninstalls what it installed.
 
 #include <memory>
 
