@@ -40,6 +40,7 @@
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdk/AdMediation.h"
+#include "platform/sdk/EngagementSdks.h"
 #include "platform/ui/RectNode.h"
 #include "runtime/QorLog.h"
 
@@ -169,6 +170,13 @@ bool BuildGameScene(const GameSceneOptions& options) {
     // The screens' variation is the configuration's; the navigation layer cannot see the configuration.
     ContentManagerBase::SetUiVariationSource([] { return QorGameConfig::Current().UiVariation(); });
     PinReachability();
+    // The SDK stand-ins the session controller starts: one seed is one device, and where nobody can press
+    // (headless, autoplay) a simulated player answers the rating dialog.
+    DesktopEngagementSettings engagement = EngagementSdks::DesktopSettings();
+    if (options.Seed) engagement.Attribution.Seed = engagement.Push.Seed = *options.Seed;
+    if (options.AdNetwork.SimulatedViewer && engagement.RatingDialog.SimulatedAnswer.empty())
+        engagement.RatingDialog.SimulatedAnswer = "later";
+    EngagementSdks::SetDesktopSettings(engagement);
     // Nothing here makes the configuration: its remote variables make the remote settings provider,
     // which must come after the connectivity watch's first reading, in the session controller's
     // creation step. Whatever wakes before that controller and reads the configuration is therefore
