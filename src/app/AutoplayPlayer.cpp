@@ -31,6 +31,7 @@
 #include "platform/render/Screen.h"
 #include "platform/sdk/EngagementSdks.h"
 #include "platform/sdk/IRatingDialog.h"
+#include "platform/sdk/ITrackingConsentSdk.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectNode.h"
 
@@ -100,9 +101,11 @@ bool AutoplayPlayer::StageIsPlayable() const {
 
 void AutoplayPlayer::Update() {
     if (HandlePopup()) return;
-    // The rating dialog covers the game until it is answered, by its own simulated player where nobody
-    // presses; aiming through it would press its buttons instead.
-    if (_phase != Phase::Dragging && EngagementSdks::RatingDialog().IsShown()) return;
+    // The rating dialog and the tracking-consent prompt cover the game until they are answered, by their
+    // own simulated player where nobody presses; aiming through them would press their buttons instead.
+    if (_phase != Phase::Dragging &&
+        (EngagementSdks::RatingDialog().IsShown() || EngagementSdks::TrackingConsent().IsPromptShown()))
+        return;
     switch (_phase) {
         case Phase::Waiting:
             if (StageIsPlayable()) {

@@ -171,11 +171,13 @@ bool BuildGameScene(const GameSceneOptions& options) {
     ContentManagerBase::SetUiVariationSource([] { return QorGameConfig::Current().UiVariation(); });
     PinReachability();
     // The SDK stand-ins the session controller starts: one seed is one device, and where nobody can press
-    // (headless, autoplay) a simulated player answers the rating dialog.
+    // (headless, autoplay) a simulated player answers the rating dialog and the tracking-consent prompt.
     DesktopEngagementSettings engagement = EngagementSdks::DesktopSettings();
     if (options.Seed) engagement.Attribution.Seed = engagement.Push.Seed = *options.Seed;
     if (options.AdNetwork.SimulatedViewer && engagement.RatingDialog.SimulatedAnswer.empty())
         engagement.RatingDialog.SimulatedAnswer = "later";
+    if (options.AdNetwork.SimulatedViewer && engagement.TrackingConsent.SimulatedAnswer.empty())
+        engagement.TrackingConsent.SimulatedAnswer = "deny";
     EngagementSdks::SetDesktopSettings(engagement);
     // Nothing here makes the configuration: its remote variables make the remote settings provider,
     // which must come after the connectivity watch's first reading, in the session controller's

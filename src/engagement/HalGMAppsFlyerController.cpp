@@ -5,6 +5,7 @@
 
 #include "data/QorPlayerData.h"
 #include "engagement/EngagementServices.h"
+#include "engagement/HalGmIDFAController.h"
 #include "platform/core/Engine.h"
 #include "platform/io/Json.h"
 #include "platform/sdk/EngagementSdks.h"
@@ -61,6 +62,15 @@ const std::vector<std::string>& HalGMAppsFlyerController::ExcludedFieldList() {
 void HalGMAppsFlyerController::Start() {
     if (_started) return;
     _started = true;
+    // NotDetermined only where consent is needed and still to be asked.
+    if (HalGmIDFAController::AuthorizationStatus() == IDFAAuthorizationStatus::NotDetermined) {
+        _statusChanged = HalGmIDFAController::AuthorizationStatusChanged.Subscribe(
+            [this](IDFAAuthorizationStatus status) { OnAuthorizationStatusChanged(status); });
+        _nativeRequest = HalGmIDFAController::IDFANativeUiAuthorizationInitiated.Subscribe(
+            [this](bool atStart, bool isInitial, int count) {
+                OnIDFANativeUiAuthorizationInitiated(atStart, isInitial, count);
+            });
+    }
     IInstallAttributionSdk& sdk = EngagementSdks::InstallAttribution();
     sdk.SetDebug(false);
     sdk.StartAdRevenue();

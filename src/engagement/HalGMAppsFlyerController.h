@@ -31,7 +31,8 @@ public:
     static const std::vector<std::string>& ExcludedFieldList();
 
     /// Starts the SDK: debug off, ad-revenue connector, initialization with this controller as the
-    /// receiver of conversion data, start. Once per run.
+    /// receiver of conversion data, start. Once per run. Where the tracking consent is still to be
+    /// asked, its request and its answer are reported to the SDK ("ATTNativeOverlay").
     void Start();
     /// The SDK's send-event operation.
     static void Report(const std::string& eventName, const std::map<std::string, std::string>& values);
@@ -65,6 +66,7 @@ private:
     bool _started = false;
     bool _authorizationAtStart = false, _authorizationInitial = false;
     int _authorizationCount = 0;
+    Subscription _statusChanged, _nativeRequest;
 };
 
 }  // namespace cubeisles

@@ -2,7 +2,7 @@
 // headless with the built-in player, against a loopback game-master server, the desktop SDK stand-ins
 // configured in the settings file. What the stand-ins received (their event file) is checked against the
 // game's own event log of the same run, and what reached the server against the requests it recorded.
-// Four runs of three to four levels each, about 40 s of CPU in all under the sanitizers.
+// Five runs of three to four levels each, about 50 s of CPU in all under the sanitizers.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -293,6 +293,49 @@ TEST_F(EngagementProgramTest, PushIdsReachTheServerOnceAndAFailingPingShowsNoRat
     for (const char* run : {"incomplete", "complete"})
         EXPECT_EQ(ReadText(Output(run)).find(*token), std::string::npos) << run;
     EXPECT_EQ(ReadText(DataDir / SdkEventFile::kFileName).find(*token), std::string::npos);
+}
+
+TEST_F(EngagementProgramTest, ADeviceThatAsksForTrackingConsentShowsThePromptAndPlaysOn) {
+    JsonValue changes = JsonValue::MakeObject();
+    JsonValue consent = JsonValue::MakeObject();
+    consent.Set("needed", true);
+    consent.Set("simulatedAnswer", "allow");
+    consent.Set("simulatedAnswerSeconds", 1.0);
+    changes.Set("desktopTrackingConsent", consent);
+    ASSERT_EQ(Play("consent", changes, 3), 0) << ReadText(Output("consent"));
+    const std::string output = ReadText(Output("consent"));
+
+    // Asked at start-up, answered once; every later try (one per victory) finds the answer.
+    const std::vector<JsonValue> requests = SdkLines("trackingConsent", "RequestAuthorization");
+    ASSERT_EQ(requests.size(), 1u) << output;
+    EXPECT_EQ(Text(requests[0], "status"), "NotDetermined");
+    EXPECT_EQ(SdkLines("trackingConsent", "Shown").size(), 1u);
+    const std::vector<JsonValue> answers = SdkLines("trackingConsent", "Answered");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(Text(answers[0], "status"), "Authorized");
+
+    // The answer reaches the attribution SDK with the session's A/B group, and the social SDK's
+    // tracking flag.
+    std::vector<std::string> results;
+    for (const JsonValue& line : SdkLines("installAttribution", "SendEvent"))
+        if (Text(line, "name") == "ATTNativeOverlay") {
+            EXPECT_EQ(Text(*line.Find("values"), "AbTestId"), "3");
+            EXPECT_EQ(Text(*line.Find("values"), "AbTestGroup"), "1");
+            EXPECT_EQ(Text(*line.Find("values"), "AtStart"), "True");
+            results.push_back(Text(*line.Find("values"), "Result"));
+        }
+    EXPECT_EQ(results, (std::vector<std::string>{"Initiated", "Authorized"})) << output;
+    const std::vector<JsonValue> tracking = SdkLines("socialAnalytics", "SetAdvertiserTrackingEnabled");
+    ASSERT_FALSE(tracking.empty());
+    EXPECT_TRUE(tracking.back().Find("enabled")->AsBool());
+
+    // The victory flow went on: every level cleared opened its victory popup and the next level began.
+    const std::vector<JsonValue> levelUps = GameEvents("consent", "LevelUp");
+    ASSERT_EQ(levelUps.size(), 2u) << output;
+    std::size_t victories = 0;
+    for (const JsonValue& popup : GameEvents("consent", "PopupOpened"))
+        victories += Text(popup, "popup") == "VictoryPopup";
+    EXPECT_EQ(victories, levelUps.size());
 }
 
 }  // namespace

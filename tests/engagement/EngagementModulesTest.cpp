@@ -18,17 +18,21 @@
 #include "engagement/EngagementServices.h"
 #include "engagement/FacebookController.h"
 #include "engagement/HalGMAppsFlyerController.h"
+#include "engagement/HalGmIDFAController.h"
 #include "engagement/PushNotificationController.h"
 #include "engagement/QorPushNotification.h"
 #include "engagement/RateUsController.h"
 #include "platform/core/Time.h"
 #include "platform/io/Json.h"
 #include "platform/io/Ping.h"
+#include "platform/io/PreferenceStore.h"
+#include "platform/sdk/DesktopTrackingConsent.h"
 #include "platform/sdk/EngagementSdks.h"
 #include "platform/sdk/IInstallAttributionSdk.h"
 #include "platform/sdk/IRatingDialog.h"
 #include "platform/sdk/ISocialAnalyticsSdk.h"
 #include "platform/sdk/SdkEventFile.h"
+#include "platform/ui/Button.h"
 #include "runtime/InternetConnectionController.h"
 #include "runtime/Texts.h"
 #include "support/StatsFixture.h"
@@ -78,6 +82,8 @@ protected:
         EngagementServices::AttributeUpdates = nullptr;
         EngagementSdks::SetSocialAnalytics(nullptr);
         EngagementSdks::SetRatingDialog(nullptr);
+        EngagementSdks::SetTrackingConsent(nullptr);
+        HalGmIDFAController::Initialize({});
         EngagementSdks::SetDesktopSettings(std::nullopt);
         InternetConnectionController::SetPingFactory(nullptr);
         StatsFixture::TearDown();
@@ -387,6 +393,138 @@ TEST_F(EngagementFixture, TheRatingDialogShowsOnlyWhenThePingAnswers) {
             EXPECT_TRUE(LogContains(LogKind::Error, "Cannot show rateus, unsuccessful pinging."));
         }
     }
+}
+
+// --- tracking consent ---
+
+TEST_F(EngagementFixture, TheConsentStepEndsAtOnceOrWithTheAnswerAndTheAnswerReachesTheAttributionSdk) {
+    Session.Answer.Set("abTestId", 7);
+    Session.Answer.Set("abTestGroup", 2);
+    Session.Initialize();
+    enum class Ask { Nobody, PressAllow, PressDeny, Simulated };
+    const struct Case {
+        const char* Name;
+        bool Needed;
+        bool Enabled;
+        bool CustomUi;
+        bool OverlayInstalled;  // something shows the game's overlay and goes on to the system's request
+        Ask Answer;
+        const char* Simulated;
+        IDFAAuthorizationStatus Status;  // after the step
+        bool Prompted;
+    } cases[] = {
+        {"not needed", false, true, false, false, Ask::Nobody, "", IDFAAuthorizationStatus::NotNecessary,
+         false},
+        {"allowed by a press", true, true, false, false, Ask::PressAllow, "",
+         IDFAAuthorizationStatus::Authorized, true},
+        {"denied by a press", true, true, false, false, Ask::PressDeny, "", IDFAAuthorizationStatus::Denied,
+         true},
+        {"denied by the simulated player", true, true, false, false, Ask::Simulated, "deny",
+         IDFAAuthorizationStatus::Denied, true},
+        {"requests switched off", true, false, false, false, Ask::Nobody, "",
+         IDFAAuthorizationStatus::NotDetermined, false},
+        {"the game's overlay first", true, true, true, true, Ask::Simulated, "allow",
+         IDFAAuthorizationStatus::Authorized, true},
+        {"overlay asked for, none installed", true, true, true, false, Ask::Simulated, "allow",
+         IDFAAuthorizationStatus::Authorized, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const char* key : {HalGmIDFAController::kRequestedKey, HalGmIDFAController::kTotalTryCountKey,
+                                DesktopTrackingConsent::kStatusKey})
+            PreferenceStore::Current().SetInt(key, 0);
+        std::filesystem::remove(SdkEventFile::Path());
+        DesktopTrackingConsentSettings settings;
+        settings.Needed = c.Needed;
+        settings.SimulatedAnswer = c.Simulated;
+        settings.SimulatedAnswerSeconds = 2;
+        DesktopTrackingConsent prompt(settings);
+        EngagementSdks::SetTrackingConsent(&prompt);
+        HalGmIDFAController::Initialize({[&] { return c.Enabled; }, [&] { return c.CustomUi; },
+                                         [] { return std::string("Cube Isles"); }});
+        HalGMAppsFlyerController attribution;
+        attribution.Start();
+        std::vector<IDFAAuthorizationStatus> changes;
+        Subscription changed = HalGmIDFAController::AuthorizationStatusChanged.Subscribe(
+            [&](IDFAAuthorizationStatus s) { changes.push_back(s); });
+        int overlays = 0;
+        Subscription overlay;
+        if (c.OverlayInstalled)
+            overlay = HalGmIDFAController::IDFACustomUiAuthorizationInitiated.Subscribe(
+                [&](bool atStart, bool initial) {
+                    ++overlays;
+                    HalGmIDFAController::RequestAuthorization(atStart, initial);
+                });
+        std::vector<int> done;
+        HalGmIDFAController::TryToInitiateAuthorization(true, true, [&] { done.push_back(1); });
+        // A second try while the prompt is up ends with the same answer, after the first.
+        HalGmIDFAController::TryToInitiateAuthorization(false, false, [&] { done.push_back(2); });
+        EXPECT_EQ(prompt.IsPromptShown(), c.Prompted);
+        EXPECT_EQ(overlays, c.OverlayInstalled ? 1 : 0);
+        if (!c.Prompted) {
+            EXPECT_EQ(done, (std::vector<int>{1, 2}));
+            EXPECT_EQ(HalGmIDFAController::AuthorizationStatus(), c.Status);
+            EXPECT_TRUE(changes.empty());
+            EXPECT_TRUE(SdkLines("trackingConsent", "Shown").empty());
+            continue;
+        }
+        EXPECT_TRUE(done.empty()) << "the step waits for the answer";
+        ASSERT_EQ(SdkLines("trackingConsent", "Shown").size(), 1u);
+        EXPECT_EQ(SdkLines("trackingConsent", "Shown")[0].Find("title")->AsString(),
+                  "Allow “Cube Isles” to track your activity across other companies’ apps and websites?");
+        if (c.Answer == Ask::Simulated) {
+            Seconds(1.5f);
+            EXPECT_TRUE(done.empty());
+            Seconds(1);
+        } else {
+            Button* button = c.Answer == Ask::PressAllow ? prompt.AllowButton() : prompt.DenyButton();
+            ASSERT_NE(button, nullptr);
+            button->Click();
+        }
+        EXPECT_FALSE(prompt.IsPromptShown());
+        EXPECT_EQ(done, (std::vector<int>{1, 2}));
+        EXPECT_EQ(HalGmIDFAController::AuthorizationStatus(), c.Status);
+        EXPECT_EQ(changes, std::vector<IDFAAuthorizationStatus>{c.Status});
+        const auto answered = SdkLines("trackingConsent", "Answered");
+        ASSERT_EQ(answered.size(), 1u);
+        EXPECT_EQ(answered[0].Find("status")->AsString(), ToString(c.Status));
+        // The request and its answer reach the attribution SDK with the session's A/B group.
+        std::vector<std::string> results;
+        for (const JsonValue& line : SdkLines("installAttribution", "SendEvent")) {
+            if (line.Find("name")->AsString() != "ATTNativeOverlay") continue;
+            const JsonValue& values = *line.Find("values");
+            EXPECT_EQ(values.Find("AbTestId")->AsString(), "7");
+            EXPECT_EQ(values.Find("AbTestGroup")->AsString(), "2");
+            EXPECT_EQ(values.Find("AtStart")->AsString(), "True");
+            EXPECT_EQ(values.Find("IsInitial")->AsString(), "True");
+            EXPECT_EQ(values.Find("Count")->AsString(), "1");
+            results.push_back(values.Find("Result")->AsString());
+        }
+        EXPECT_EQ(results, (std::vector<std::string>{"Initiated", ToString(c.Status)}));
+        // Answered once per installation: the next try ends at once and shows nothing.
+        HalGmIDFAController::TryToInitiateAuthorization(false, false, [&] { done.push_back(3); });
+        EXPECT_EQ(done.back(), 3);
+        EXPECT_FALSE(prompt.IsPromptShown());
+        EngagementSdks::SetTrackingConsent(nullptr);
+    }
+}
+
+TEST_F(EngagementFixture, TheConsentPromptSpeaksTheChosenLanguage) {
+    DesktopTrackingConsentSettings settings;
+    settings.Needed = true;
+    DesktopTrackingConsent prompt(settings);
+    EngagementSdks::SetTrackingConsent(&prompt);
+    HalGmIDFAController::Initialize({nullptr, nullptr, [] { return std::string("Cube Isles"); }});
+    ASSERT_TRUE(Texts::SetLanguage("de"));
+    HalGmIDFAController::TryToInitiateAuthorization(false, false, nullptr);
+    Texts::Reset();
+    ASSERT_TRUE(prompt.IsPromptShown());
+    const auto shown = SdkLines("trackingConsent", "Shown");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Find("title")->AsString(),
+              "Darf „Cube Isles“ deine Aktivitäten in Apps und auf Websites anderer Firmen erfassen?");
+    prompt.DenyButton()->Click();
+    EXPECT_EQ(HalGmIDFAController::AuthorizationStatus(), IDFAAuthorizationStatus::Denied);
 }
 
 }  // namespace

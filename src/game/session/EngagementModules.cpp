@@ -122,9 +122,32 @@ public:
 
 class TrackingConsentModule final : public ITrackingConsent {
 public:
+    TrackingConsentModule() {
+        HalGmIDFAController::Initialize({[this] { return static_cast<bool>(_idfaAuthorizationEnabled); },
+                                         [this] { return static_cast<bool>(_idfaAuthorizationWithCustomUi); },
+                                         [] { return GameConfig::Instance().AppName(); }});
+        // Where the answer is still to come, the social SDK's tracking flag and the advertiser id's
+        // update wait for it (once each).
+        if (HalGmIDFAController::AuthorizationStatus() != IDFAAuthorizationStatus::NotDetermined) return;
+        _statusChanged =
+            HalGmIDFAController::AuthorizationStatusChanged.Subscribe([this](IDFAAuthorizationStatus status) {
+                FacebookController::OnAuthorizationStatusChanged(status);
+                if (QorGmReporting* reporting = QorGm::Reporting())
+                    reporting->OnAuthorizationStatusChanged(static_cast<int>(status));
+                _statusChanged.Reset();
+            });
+    }
+    ~TrackingConsentModule() override { HalGmIDFAController::Initialize({}); }
     void TryPrompt(bool overrideInterval, bool atStart, std::function<void()> done) override {
         HalGmIDFAController::TryToInitiateAuthorization(overrideInterval, atStart, std::move(done));
     }
+
+private:
+    RemoteInt _idfaAuthorizationInterval{"idfaAuthorizationInterval", 3};  // declared; read by
+    RemoteInt _idfaAuthorizationInitialThreshold{"idfaAuthorizationInitialThreshold", 1};  // nothing here
+    RemoteBool _idfaAuthorizationEnabled{"idfaAuthorizationEnabled", true};
+    RemoteBool _idfaAuthorizationWithCustomUi{"idfaAuthorizationWithCustomUi", false};
+    Subscription _statusChanged;
 };
 
 /// Ad revenue as app events of the social SDK.

@@ -83,6 +83,17 @@ DesktopEngagementSettings DesktopEngagementSettings::FromSettings(const Settings
         ReadText(*o, k, "simulatedAnswer", s.RatingDialog.SimulatedAnswer);
         ReadNumber(*o, k, "simulatedAnswerSeconds", s.RatingDialog.SimulatedAnswerSeconds);
     }
+    if (const char* k = DesktopTrackingConsentSettings::kSettingsKey;
+        const JsonValue* o = ObjectOf(settings, k)) {
+        ReadBool(*o, k, "needed", s.TrackingConsent.Needed);
+        ReadText(*o, k, "simulatedAnswer", s.TrackingConsent.SimulatedAnswer);
+        if (const std::string& a = s.TrackingConsent.SimulatedAnswer;
+            !a.empty() && a != "allow" && a != "deny") {
+            Complain(k, "simulatedAnswer", "\"allow\", \"deny\" or empty");
+            s.TrackingConsent.SimulatedAnswer.clear();
+        }
+        ReadNumber(*o, k, "simulatedAnswerSeconds", s.TrackingConsent.SimulatedAnswerSeconds);
+    }
     return s;
 }
 

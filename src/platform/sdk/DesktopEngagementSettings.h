@@ -1,7 +1,8 @@
 #pragma once
-// How the desktop stand-ins of the social-analytics, install-attribution and push SDKs and of the rating
-// dialog behave, read from the settings file's objects "desktopSocialAnalytics", "desktopAttribution",
-// "desktopPush" and "desktopRatingDialog". Every field has its default here and only there; a field of
+// How the desktop stand-ins of the social-analytics, install-attribution and push SDKs, of the rating
+// dialog and of the tracking-consent request behave, read from the settings file's objects
+// "desktopSocialAnalytics", "desktopAttribution", "desktopPush", "desktopRatingDialog" and
+// "desktopTrackingConsent". Every field has its default here and only there; a field of
 // the wrong kind is logged and keeps its default.
 
 #include <cstdint>
@@ -56,11 +57,23 @@ struct DesktopRatingDialogSettings {
     float SimulatedAnswerSeconds = 2.0f;
 };
 
+struct DesktopTrackingConsentSettings {
+    static constexpr const char* kSettingsKey = "desktopTrackingConsent";
+    /// The device asks the player before the advertising id may be used (off: as every Android device).
+    bool Needed = false;
+    /// What a simulated player answers ("allow", "deny"; empty: nobody answers, the prompt waits for a
+    /// press). Headless and autoplay runs answer "deny" unless this says otherwise.
+    std::string SimulatedAnswer;
+    /// Seconds of real time the simulated player looks at the prompt before answering.
+    float SimulatedAnswerSeconds = 2.0f;
+};
+
 struct DesktopEngagementSettings {
     DesktopSocialAnalyticsSettings SocialAnalytics;
     DesktopAttributionSettings Attribution;
     DesktopPushSettings Push;
     DesktopRatingDialogSettings RatingDialog;
+    DesktopTrackingConsentSettings TrackingConsent;
 
     static DesktopEngagementSettings FromSettings(const Settings& settings);
 };

@@ -8,6 +8,7 @@
 #include "platform/sdk/DesktopPushService.h"
 #include "platform/sdk/DesktopRatingDialog.h"
 #include "platform/sdk/DesktopSocialAnalytics.h"
+#include "platform/sdk/DesktopTrackingConsent.h"
 
 namespace cubeisles {
 namespace {
@@ -17,10 +18,12 @@ struct SdkState {
     IInstallAttributionSdk* InstallAttribution = nullptr;
     IPushSdk* Push = nullptr;
     IRatingDialog* RatingDialog = nullptr;
+    ITrackingConsentSdk* TrackingConsent = nullptr;
     std::unique_ptr<DesktopSocialAnalytics> SocialStandIn;
     std::unique_ptr<DesktopInstallAttribution> AttributionStandIn;
     std::unique_ptr<DesktopPushService> PushStandIn;
     std::unique_ptr<DesktopRatingDialog> RatingStandIn;
+    std::unique_ptr<DesktopTrackingConsent> ConsentStandIn;
     std::optional<DesktopEngagementSettings> Settings;
 
     SdkState() {
@@ -29,6 +32,7 @@ struct SdkState {
             AttributionStandIn.reset();
             PushStandIn.reset();
             RatingStandIn.reset();
+            ConsentStandIn.reset();
         });
     }
 };
@@ -81,6 +85,14 @@ IRatingDialog& EngagementSdks::RatingDialog() {
     return *s.RatingStandIn;
 }
 
+ITrackingConsentSdk& EngagementSdks::TrackingConsent() {
+    SdkState& s = State();
+    if (s.TrackingConsent) return *s.TrackingConsent;
+    if (!s.ConsentStandIn)
+        s.ConsentStandIn = std::make_unique<DesktopTrackingConsent>(DesktopSettings().TrackingConsent);
+    return *s.ConsentStandIn;
+}
+
 void EngagementSdks::SetSocialAnalytics(ISocialAnalyticsSdk* sdk) {
     State().SocialAnalytics = sdk;
 }
@@ -92,6 +104,9 @@ void EngagementSdks::SetPush(IPushSdk* sdk) {
 }
 void EngagementSdks::SetRatingDialog(IRatingDialog* dialog) {
     State().RatingDialog = dialog;
+}
+void EngagementSdks::SetTrackingConsent(ITrackingConsentSdk* sdk) {
+    State().TrackingConsent = sdk;
 }
 
 }  // namespace cubeisles

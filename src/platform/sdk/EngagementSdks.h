@@ -1,5 +1,6 @@
 #pragma once
-// Which social-analytics, install-attribution and push SDKs and which rating dialog this build talks to.
+// Which social-analytics, install-attribution and push SDKs, which rating dialog and which tracking-consent
+// request this build talks to.
 // A phone build installs its vendor SDKs at start-up; everywhere else the desktop stand-ins are made on
 // first use from the settings file (or from the settings given here) and made afresh after an engine
 // reset, as a new process would have them.
@@ -14,6 +15,7 @@ class ISocialAnalyticsSdk;
 class IInstallAttributionSdk;
 class IPushSdk;
 class IRatingDialog;
+class ITrackingConsentSdk;
 
 class EngagementSdks {
 public:
@@ -21,12 +23,14 @@ public:
     static IInstallAttributionSdk& InstallAttribution();
     static IPushSdk& Push();
     static IRatingDialog& RatingDialog();
+    static ITrackingConsentSdk& TrackingConsent();
 
     /// Installs an SDK (none: back to the desktop stand-in); the caller keeps it alive.
     static void SetSocialAnalytics(ISocialAnalyticsSdk* sdk);
     static void SetInstallAttribution(IInstallAttributionSdk* sdk);
     static void SetPush(IPushSdk* sdk);
     static void SetRatingDialog(IRatingDialog* dialog);
+    static void SetTrackingConsent(ITrackingConsentSdk* sdk);
 
     /// The behaviour the next desktop stand-ins start with (none: read from the settings file).
     static void SetDesktopSettings(std::optional<DesktopEngagementSettings> settings);
