@@ -93,32 +93,37 @@ void DesktopTrackingConsent::Show(const TrackingConsentPromptTexts& texts) {
     RectNode* root = canvas->Node();
     Ui::CreateBlocker("Backdrop", root, UiStyle::Dim);
 
-    UiImage* card = Ui::CreateCard("Card", root, {900, 1040});
+    UiImage* card = Ui::CreateCard("Card", root, {900, 1100});
     RectNode* body = NodeOf(card);
-    // The system's prompt carries no art but the app's; a rounded badge in the game's sky colour stands
-    // for the icon.
+    // The system's prompt carries no art but the app's; a badge in the game's sky colour with an eye
+    // stands for what is asked.
     UiImage* badge = Ui::CreateImage("Badge", body, UiStyle::Sky, {150, 150}, 40);
     badge->SetBottomEdge(8, UiStyle::SkyEdge);
-    NodeOf(badge)->SetPosition({0, 380});
-    UiText* title = Ui::CreateText("Title", body, texts.Title, UiStyle::BodySize * 1.25f, UiStyle::TextDark);
+    RectNode* badgeNode = NodeOf(badge);
+    badgeNode->SetPosition({0, 420});
+    UiImage* eye = Ui::CreateImage("Eye", badgeNode, UiStyle::CardWhite, {104, 60}, 30);
+    NodeOf(eye)->SetPosition({0, 4});
+    UiImage* pupil = Ui::CreateImage("Pupil", NodeOf(eye), UiStyle::SkyEdge, {40, 40}, 20);
+    NodeOf(pupil)->SetPosition({0, 0});
+    UiText* title = Ui::CreateText("Title", body, texts.Title, UiStyle::BodySize * 1.15f, UiStyle::TextDark);
     RectNode* titleNode = NodeOf(title);
-    titleNode->SetSize({800, 240});
-    titleNode->SetPosition({0, 170});
+    titleNode->SetSize({800, 250});
+    titleNode->SetPosition({0, 195});
     title->SetWrap(true);
     title->SetBestFit(true);
-    UiText* description =
-        Ui::CreateText("Description", body, texts.Description, UiStyle::BodySize, UiStyle::TextDark);
+    UiText* description = Ui::CreateText("Description", body, texts.Description, UiStyle::BodySize * 0.85f,
+                                         Color::Hex(0x5A6078));
     RectNode* descriptionNode = NodeOf(description);
-    descriptionNode->SetSize({760, 170});
-    descriptionNode->SetPosition({0, -25});
+    descriptionNode->SetSize({760, 150});
+    descriptionNode->SetPosition({0, -10});
     description->SetWrap(true);
     description->SetBestFit(true);
     Button* deny = Ui::CreatePillButton("AskNotToTrack", body, texts.DenyButton, UiStyle::Grey,
                                         UiStyle::GreyEdge, {720, 130});
-    NodeOf(deny)->SetPosition({0, -220});
+    NodeOf(deny)->SetPosition({0, -235});
     Button* allow = Ui::CreatePillButton("Allow", body, texts.AllowButton, UiStyle::Green, UiStyle::GreenEdge,
                                          {720, 130});
-    NodeOf(allow)->SetPosition({0, -385});
+    NodeOf(allow)->SetPosition({0, -405});
     _allow = allow;
     _deny = deny;
     allow->OnClick.SubscribeForever([this] { Answer(true); });
