@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/DemoScene.h"
+#include "app/UiDemo.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/desktop/DesktopWindow.h"
@@ -16,12 +18,14 @@
 #include "platform/render/Image.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SphereRenderer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PagedScrollView.h"
 #include "platform/ui/PreviewCamera.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiInput.h"
 #include "platform/ui/UiRenderer.h"
 #include "support/ChildProcess.h"
 #include "support/UiPicture.h"
@@ -31,6 +35,8 @@ namespace {
 
 constexpr int kSkip = 77;
 constexpr const char* kPicture = "/tmp/cubeisles_ui_clip_gl.png";
+constexpr const char* kDemoPicture = "/tmp/cubeisles_ui_demo_pager_gl.png";
+constexpr const char* kDemoPage2Picture = "/tmp/cubeisles_ui_demo_pager2_gl.png";
 
 RectNode* NodeOf(Component* c) {
     return c->GetGameObject()->GetComponent<RectNode>();
@@ -43,21 +49,37 @@ bool IsBlue(Rgba8 p) {
     return p.b > p.r + 80 && p.b > p.g + 40;
 }
 
-std::string DrawAndCheck(int& exitCode) {
+/// Opens a hidden 540 x 960 window with the GL renderer; false when there is none.
+bool OpenGlWindow(DesktopWindow& window) {
     Engine::Reset();
-    DesktopWindow window;
     WindowSettings settings;
     settings.Width = 540;
     settings.Height = 960;
     settings.Hidden = true;
     settings.VSync = false;
     auto backend = window.Open(settings) ? GlRenderBackend::Create() : nullptr;
-    if (!backend) {
+    if (!backend) return false;
+    Renderer::Instance().SetBackend(std::move(backend));
+    return true;
+}
+
+/// Pixels of a screen rectangle that pass `test`.
+template <class Test>
+int CountPixels(const Image& img, const UiRect& r, Test test) {
+    int n = 0;
+    for (int y = static_cast<int>(r.YMin); y < static_cast<int>(r.YMax); ++y)
+        for (int x = static_cast<int>(r.XMin); x < static_cast<int>(r.XMax); ++x)
+            n += test(PixelAt(img, {static_cast<float>(x), static_cast<float>(y)}));
+    return n;
+}
+
+std::string DrawAndCheck(int& exitCode) {
+    DesktopWindow window;
+    if (!OpenGlWindow(window)) {
         exitCode = kSkip;
         return "no GL ES 3 window";
     }
     Renderer& renderer = Renderer::Instance();
-    renderer.SetBackend(std::move(backend));
 
     std::string failures;
     auto fail = [&](const std::string& what) { failures += what + "\n"; };
@@ -135,6 +157,91 @@ std::string DrawAndCheck(int& exitCode) {
     renderer.SetBackend(nullptr);
     exitCode = failures.empty() ? 0 : 1;
     return failures;
+}
+
+/// The demonstration's world and UI: the pager of ball tiles and the turning ball's preview, then the
+/// pager dragged to its second page.
+std::string DrawDemo(int& exitCode) {
+    DesktopWindow window;
+    if (!OpenGlWindow(window)) {
+        exitCode = kSkip;
+        return "no GL ES 3 window";
+    }
+    std::string failures;
+    auto fail = [&](const std::string& what) { failures += what + "\n"; };
+    DemoScene::Build(false);
+    UiDemo demo = AddUiDemo();
+    Engine::Loop().RunFrames(40);
+    Image first, later;
+    if (!Renderer::Instance().ReadScreen(first)) {
+        exitCode = 1;
+        return "could not read the screen";
+    }
+    first.SavePng(kDemoPicture);
+    const UiRect firstTileBefore = NodeOf(demo.FirstTile)->ScreenRect();
+    const UiRect preview = NodeOf(demo.Preview)->ScreenRect();
+    const auto pink = [](Rgba8 p) { return p.r > p.g + 90 && p.r > p.b + 40; };
+    if (CountPixels(first, preview, pink) < preview.Width() * preview.Height() / 20)
+        fail("the preview does not show the pink ball");
+    Engine::Loop().RunFrames(20);
+    Renderer::Instance().ReadScreen(later);
+    int changed = 0;
+    for (int y = static_cast<int>(preview.YMin); y < static_cast<int>(preview.YMax); ++y)
+        for (int x = static_cast<int>(preview.XMin); x < static_cast<int>(preview.XMax); ++x) {
+            const Vector2 p{static_cast<float>(x), static_cast<float>(y)};
+            changed += PixelAt(first, p).g != PixelAt(later, p).g;
+        }
+    if (changed < 50)
+        fail("the preview's ball does not turn: " + std::to_string(changed) + " pixels changed");
+
+    // A drag to the left across the pager: page 2's tiles (blue, violet, yellow balls) come in.
+    const UiRect view = NodeOf(demo.Pager)->ScreenRect();
+    const Vector2 from{view.XMax - 40, (view.YMin + view.YMax) / 2};
+    UiInput::PointerDown(from);
+    for (int i = 1; i <= 6; ++i) {
+        UiInput::PointerDrag(from - Vector2{30.0f * i, 0});
+        Engine::Loop().RunFrames(1);
+    }
+    UiInput::PointerUp(from - Vector2{180, 0});
+    Engine::Loop().RunFrames(30);
+    if (demo.Pager->CurrentPage() != 1) fail("the drag did not turn the pager to page 2");
+    Image second;
+    Renderer::Instance().ReadScreen(second);
+    second.SavePng(kDemoPage2Picture);
+    // The ball of page 1's first tile (red) before, of page 2's first tile (blue) after, each in the
+    // middle of its tile where no cube of the island shows through.
+    const auto ballOf = [&](int page, const std::string& tile) {
+        GameObject* t = Ui::PagerPage(*demo.Pager, page)->GetGameObject()->FindChild(tile);
+        return t->FindChild("Ball")->GetComponent<RectNode>();
+    };
+    const auto middleOf = [](const UiRect& r) {
+        const Vector2 c = r.Center(), h = r.Size() * 0.2f;
+        return UiRect{c.x - h.x, c.y - h.y, c.x + h.x, c.y + h.y};
+    };
+    const UiRect blueBall = middleOf(ballOf(1, "Tile4")->ScreenRect());
+    const auto blue = [](Rgba8 p) { return p.b > p.r + 80 && p.b > p.g + 20; };
+    const auto red = [](Rgba8 p) { return p.r > p.g + 90 && p.r > p.b + 60; };
+    if (CountPixels(second, blueBall, blue) < blueBall.Width() * blueBall.Height() * 0.8f)
+        fail("page 2's blue ball does not show");
+    const UiRect redBall = middleOf(firstTileBefore);
+    if (CountPixels(first, redBall, red) < redBall.Width() * redBall.Height() * 0.5f)
+        fail("page 1's red ball did not show before the drag");
+    const UiRect gone = NodeOf(demo.FirstTile)->ScreenRect().Intersect(view);
+    if (gone.Width() > 0 && gone.Height() > 0) fail("page 1's first tile is still in the viewport");
+
+    Engine::Reset();
+    Renderer::Instance().SetBackend(nullptr);
+    exitCode = failures.empty() ? 0 : 1;
+    return failures;
+}
+
+TEST(UiClipGlTest, TheDemonstrationShowsItsPagerAndALivePreviewOverTheWorld) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no DISPLAY (the test script runs this under Xvfb)";
+    const ChildResult child = RunInChild([](int& code) { return DrawDemo(code); });
+    ASSERT_TRUE(child.Exited) << "the rendering child crashed\n" << child.Report;
+    if (child.Code == kSkip) GTEST_SKIP() << child.Report;
+    EXPECT_EQ(child.Code, 0) << child.Report;
 }
 
 TEST(UiClipGlTest, ThePagerClipsAtItsViewportAndThePreviewShowsWhatItsCameraSees) {
