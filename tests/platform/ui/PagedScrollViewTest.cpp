@@ -214,5 +214,33 @@ TEST_F(PagedScrollViewTest, AViewSwitchedOffMidSnapComesBackOnItsPage) {
     EXPECT_EQ(pager->CurrentPage(), 2);
 }
 
+TEST_F(PagedScrollViewTest, ACopiedPagerMovesAndClipsItsOwnPages) {
+    // The copy sits in the lower half of the screen: its viewport is x 240..840, y 310..610.
+    GameObject* copy =
+        GameObject::Instantiate(NodeOf(pager)->GetGameObject(), NodeOf(pager)->GetGameObject()->Parent());
+    copy->GetComponent<RectNode>()->SetPosition({0, -500});
+    auto* copied = copy->GetComponent<PagedScrollView>();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(copied->Content(), nullptr);
+    EXPECT_EQ(copied->Content()->GetGameObject()->Parent(), copy);
+    EXPECT_EQ(copied->SnapSeconds(), pager->SnapSeconds());
+    EXPECT_EQ(copied->PageCount(), 3);
+
+    Swipe({540, 460}, {-150, 0});
+    Frames(30);
+    EXPECT_EQ(copied->CurrentPage(), 1);
+    EXPECT_FLOAT_EQ(copied->Content()->PositionX(), -600);
+    EXPECT_FLOAT_EQ(content->PositionX(), 0);  // the original stays
+    // Its mask clips its own pages: the copied page 2 tile takes presses inside the copy's viewport only.
+    GameObject* tile = Ui::PagerPage(*copied, 1)->GetGameObject()->FindChild("Next");
+    ASSERT_NE(tile, nullptr);
+    ClickCounter clicks(tile->GetComponent<Button>());
+    Tap({290, 460});
+    EXPECT_EQ(clicks.clicks, 1);
+    copied->SnapToPage(0, false);
+    Tap({890, 460});  // the copied page 2 tile, now beside the copy's viewport
+    EXPECT_EQ(clicks.clicks, 1);
+}
+
 }  // namespace
 }  // namespace cubeisles::test
