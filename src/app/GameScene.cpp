@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/GameEventLog.h"
 #include "app/NavLoadingOverlay.h"
+#include "game/screens/CrossPromotionElement.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/LoadingGameOverlay.h"
 #include "game/session/GameController.h"
@@ -213,6 +214,7 @@ bool BuildGameScene(const GameSceneOptions& options) {
     AdMediation::SetDesktopSettings(options.AdNetwork);
     GameObject* ads = GameObject::Create("Ads");
     ads->AddComponent<QorAd>();
+    CrossPromotionElement::Install();  // the controller reads the promotion's visibility as it starts
     ads->AddComponent<AdController>();
 
     if (options.Autoplay) {

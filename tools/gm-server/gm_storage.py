@@ -86,6 +86,13 @@ CREATE TABLE IF NOT EXISTS reward_grants (
     first_sent REAL NOT NULL,
     PRIMARY KEY (player_id, source_type, source_id)
 );
+CREATE TABLE IF NOT EXISTS promotion_events (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    promotion_id TEXT NOT NULL,
+    kind TEXT NOT NULL,
+    player_id INTEGER,
+    received_at REAL NOT NULL
+);
 CREATE TABLE IF NOT EXISTS requests (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     endpoint TEXT NOT NULL,
@@ -296,6 +303,19 @@ class Storage:
         self._write([("INSERT INTO requests (endpoint, player_id, http_status, return_code, fault, received_at) "
                       "VALUES (?, ?, ?, ?, ?, ?)",
                       (endpoint, player_id, http_status, return_code, fault, time.time()))])
+
+    def record_promotion_event(self, promotion_id, kind, player_id=None):
+        """An impression, a click or an attribution click of a promotion."""
+        self._write([("INSERT INTO promotion_events (promotion_id, kind, player_id, received_at) VALUES (?, ?, ?, ?)",
+                      (promotion_id, kind, player_id, time.time()))])
+
+    def promotion_counts(self):
+        """promotion id -> {kind: count}."""
+        counts = {}
+        for r in self._read("SELECT promotion_id, kind, COUNT(*) AS n FROM promotion_events "
+                            "GROUP BY promotion_id, kind"):
+            counts.setdefault(r["promotion_id"], {})[r["kind"]] = r["n"]
+        return counts
 
     def request_counts(self):
         """endpoint -> how many requests it answered."""
