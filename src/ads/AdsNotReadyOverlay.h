@@ -17,8 +17,6 @@ class AdsNotReadyOverlay : public OverlayView {
 public:
     /// The content type it is registered under.
     static constexpr const char* ContentTypeName = "AdsNotReadyOverlay";
-    static constexpr const char* Title = "NO VIDEO";
-    static constexpr const char* Message = "No video is available right now.\nPlease try again later.";
 
     AdsNotReadyOverlay() = default;
 

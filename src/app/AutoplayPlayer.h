@@ -1,7 +1,9 @@
 #pragma once
 // `--autoplay`: a built-in player that plays the game the way a person does, through the pointer. When a
 // stage is playable it surveys the island's shots, drags sideways to the chosen aim and releases; on the
-// victory and game-over popups it presses their buttons. Asked for a miss rate, it aims a share of its
+// victory and game-over popups it presses their buttons; it reveals (or now and then declines) loot
+// boxes, opens prize boxes picked at random and sometimes takes the extra-keys video, all by seeded
+// choices. Asked for a miss rate, it aims a share of its
 // shots where nothing can be hit (drawn from its own seeded generator, so a run repeats exactly), so
 // that game over, continue and restart are played too. A shot meant to hit that did not detonate is
 // remembered per island design, and the next try there aims elsewhere.
@@ -68,7 +70,9 @@ private:
     bool _tapped = false;                ///< the open popup's button has been pressed
     std::optional<Vector2> _tapRelease;  ///< a press to let go of on the next frame
     std::unique_ptr<SeededRandom> _random;
-    int _adsOnScreen = 0;  ///< interstitials and videos started and not yet finished
+    std::unique_ptr<SeededRandom> _choices;       ///< the popups' seeded choices
+    std::vector<const Component*> _pendingBoxes;  ///< the prize boxes that can be opened now
+    int _adsOnScreen = 0;                         ///< interstitials and videos started and not yet finished
     Subscription _launched{}, _detonated{}, _missed{}, _adStarted{}, _adFinished{};
 };
 

@@ -75,7 +75,15 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             path(c.RecordFile, "a file");
         else if (a == "--replay")
             path(c.ReplayFile, "a file");
-        else if (a == "--frames") {
+        else if (a == "--language") {
+            if (value(v)) {
+                if (v.size() < 2 || v.size() > 3 ||
+                    v.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
+                    c.Error = "--language needs a language code such as de, got " + v;
+                else
+                    c.Language = v;
+            }
+        } else if (a == "--frames") {
             if (value(v) && (!ParseNumber(v, c.Frames) || c.Frames < 0))
                 c.Error = "--frames needs a count, got " + v;
         } else if (a == "--seed") {
@@ -207,6 +215,8 @@ const char* CommandLine::HelpText() {
            "  --pauses F1,F2,...  headless: pause the application at frame F1, resume at F2, and so on\n"
            "  --size WxH          window size (default 540x960)\n"
            "  --seed N            seed for the economy draws and the stand-in SDKs\n"
+           "  --language CODE     language of the texts (en, de; default: the settings file's\n"
+           "                      \"language\", else the device's in a window, else English)\n"
            "  --debug-log         turn debug logging on\n"
            "  --help              this text\n";
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/audio/Audio.h"
+#include "platform/audio/MixerAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameClock.h"
 #include "platform/core/SimulatedFrameCost.h"
@@ -45,6 +47,11 @@ int RunDesktop(const CommandLine& cl, const std::function<void()>& buildScene, b
     }
     Renderer& renderer = Renderer::Instance();
     renderer.SetBackend(std::move(backend));
+
+    // A visible window plays sound on the machine's device; a hidden one (a headless picture) keeps the
+    // silent recorder, as every headless run does.
+    MixerAudioBackend mixer;
+    if (!hidden && mixer.Open()) Audio::SetBackend(&mixer);
 
     FrameLoop& loop = Engine::Loop();
     Subscription keys = KeyboardInput::Instance().KeyDown.Subscribe([&](Key k) {
@@ -105,6 +112,7 @@ int RunDesktop(const CommandLine& cl, const std::function<void()>& buildScene, b
     loop.SendApplicationQuit();
     // Components release their registrations while the GL backend and its context still exist.
     Engine::Reset();
+    Audio::SetBackend(nullptr);
     renderer.SetBackend(nullptr);
     window.Close();
     return code;

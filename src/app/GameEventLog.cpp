@@ -3,6 +3,7 @@
 #include <cinttypes>
 
 #include "data/PlayerData.h"
+#include "game/economy/EconomyEvents.h"
 #include "game/screens/VictoryPopup.h"
 #include "game/session/GameController.h"
 #include "game/session/LevelController.h"
@@ -148,6 +149,65 @@ void GameEventLog::Subscribe() {
         fields.Set("height", Screen::Height());
         Write("QualitySettingsApplied", std::move(fields));
     });
+    SubscribeToEconomy();
+}
+
+void GameEventLog::SubscribeToEconomy() {
+    _lootBoxOffered = EconomyEvents::LootBoxOffered.Subscribe([this](int skin, int coin) {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("skin", skin);
+        fields.Set("coin", coin);
+        Write("LootBoxOffered", std::move(fields));
+    });
+    _lootBoxRevealed = EconomyEvents::LootBoxRevealed.Subscribe([this](int skin, int coin, int balance) {
+        LogCredit();
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("skin", skin);
+        fields.Set("coin", coin);
+        fields.Set("balance", balance);
+        Write("LootBoxRevealed", std::move(fields));
+    });
+    _prizeMachineOpened = EconomyEvents::PrizeMachineOpened.Subscribe([this](int keys, int skin, int coin) {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("keys", keys);
+        fields.Set("bestSkin", skin);
+        fields.Set("bestCoin", coin);
+        Write("PrizeMachineOpened", std::move(fields));
+    });
+    _prizeDrawn =
+        EconomyEvents::PrizeDrawn.Subscribe([this](int box, int skin, int coin, int keys, int balance) {
+            LogCredit();
+            JsonValue fields = JsonValue::MakeObject();
+            fields.Set("box", box);
+            fields.Set("skin", skin);
+            fields.Set("coin", coin);
+            fields.Set("keys", keys);
+            fields.Set("balance", balance);
+            Write("PrizeDrawn", std::move(fields));
+        });
+    _skinUnlocked = EconomyEvents::SkinUnlocked.Subscribe([this](int skin, const std::string& source) {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("skin", skin);
+        fields.Set("source", source);
+        Write("SkinUnlocked", std::move(fields));
+    });
+    _skinSelected = EconomyEvents::SkinSelected.Subscribe([this](int skin) {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("skin", skin);
+        Write("SkinSelected", std::move(fields));
+    });
+    _crystalsSpent =
+        EconomyEvents::CrystalsSpent.Subscribe([this](int amount, const std::string& on, int balance) {
+            // Credits before the spend are logged first; the spend itself is not a credit.
+            _lastCrystals = balance + amount;
+            LogCredit();
+            _lastCrystals = balance;
+            JsonValue fields = JsonValue::MakeObject();
+            fields.Set("amount", amount);
+            fields.Set("on", on);
+            fields.Set("balance", balance);
+            Write("CrystalsSpent", std::move(fields));
+        });
 }
 
 void GameEventLog::SubscribeToPopups() {
@@ -169,6 +229,10 @@ void GameEventLog::SubscribeToPopups() {
 void GameEventLog::Update() {
     // The navigation managers are made with the screens, which may come after the log.
     if (!_popupOpened) SubscribeToPopups();
+    LogCredit();
+}
+
+void GameEventLog::LogCredit() {
     const int crystals = PlayerData::Instance().Crystals();
     if (crystals == _lastCrystals) return;
     JsonValue fields = JsonValue::MakeObject();
@@ -188,6 +252,13 @@ void GameEventLog::Unsubscribe() {
     _key.Reset();
     _popupOpened.Reset();
     _popupClosed.Reset();
+    _lootBoxOffered.Reset();
+    _lootBoxRevealed.Reset();
+    _prizeMachineOpened.Reset();
+    _prizeDrawn.Reset();
+    _skinUnlocked.Reset();
+    _skinSelected.Reset();
+    _crystalsSpent.Reset();
 }
 
 void GameEventLog::Close() {

@@ -12,6 +12,7 @@
 #include "app/DesktopRun.h"
 #include "app/GameScene.h"
 #include "app/InputRecording.h"
+#include "app/LanguageAndLinks.h"
 #include "app/NavLoadingOverlay.h"
 #include "app/NavigationDemo.h"
 #include "app/SimulatedCalendar.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
     if (!cl.ContentDir.empty())
         PhysicsLayers::LoadFile(std::filesystem::path(cl.ContentDir) / "physics" / "layers.json");
     QorLog::IsDebugModeOn = cl.DebugLog;
+    ChooseTextLanguage(cl);
+    InstallUrlOpener(cl);
     Screen::ReportSize(cl.Width, cl.Height, replay && replay->Header.FullScreen);
     SimulatedFrameCost::Set(cl.FrameCostMs, static_cast<long long>(cl.Width) * cl.Height);
     // A recorded window run keeps a calendar that starts at the wall clock's date and moves with the

@@ -28,7 +28,6 @@ class UiText;
 class GameOverPopup : public PopupView {
     CUBEISLES_COMPONENT(GameOverPopup)
 public:
-    static constexpr const char* ProgressFormat = "{0}% COMPLETED";
     static constexpr const char* NoThanksRoutineKey = "NoThanksRoutine";
     static constexpr float NoThanksDelay = 3.0f;     ///< game seconds before "no thanks" shows
     static constexpr float CountdownSeconds = 5.0f;  ///< the paid continue's countdown

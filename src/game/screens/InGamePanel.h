@@ -30,6 +30,7 @@ class RewardedVideoButtonBehaviour;
 class UiImage;
 class UiText;
 class VibrationButtonElement;
+class SoundButtonElement;
 
 /// How one stage pip of the HUD looks (the HUD draws its pips as shapes).
 struct InGameStageSprite {
@@ -43,6 +44,7 @@ struct InGameStageSprite {
 /// The HUD's authored looks, phrases and parts; a copy takes this with its parts pointed at the copy's own.
 struct InGamePanelSettings {
     WeakRef<VibrationButtonElement> _vibrationButton;
+    WeakRef<SoundButtonElement> _soundButton;  ///< the sound switch, shown on every stage
     InGameStageSprite _clearedLevelSprite;
     InGameStageSprite _currentLevelSprite;
     InGameStageSprite _nextLevelSprite;
@@ -51,7 +53,7 @@ struct InGamePanelSettings {
     WeakRef<UiText> _nextLevelText;
     WeakRef<GameObject> _handImage;
     Vector3 _leftPos;      ///< where the hand drags to on the left
-    Vector3 _handInitPos;  ///< where it rests, over the launcher
+    Vector3 _handInitPos;  ///< where it rests, beside the launcher's ball (above any bottom inset)
     Vector3 _rightPos;
     WeakRef<UiText> _perfectionText;
     std::vector<std::string> _perfectionTexts;
@@ -78,7 +80,9 @@ public:
     static constexpr float HandPressedScale = 0.7f;
     static constexpr float HandMoveDuration = 0.5f;
     static constexpr float HandPauseDuration = 1.0f;  ///< real seconds back in the middle
-    static constexpr float PhraseDelay = 0.3f;        ///< real seconds from detonation to the phrase
+    /// Height of the hand's fingertip over the bottom edge, canvas units: level with the top of the ball.
+    static constexpr float HandRestY = 330.0f;
+    static constexpr float PhraseDelay = 0.3f;  ///< real seconds from detonation to the phrase
     static constexpr float PhraseGrowDuration = 0.3f;
     static constexpr float PhraseGrowScale = 1.3f;
     static constexpr float PhraseSettleDuration = 0.2f;
@@ -120,6 +124,8 @@ public:
 protected:
     void OnDestroy() override;
     void RemapReferences(const ReferenceMap& copies) override;
+    /// Keeps the shown hint hand at its height over the bottom inset, which a banner may change at any time.
+    void Update() override;
 
 private:
     static Routine HandAnimation(WeakRef<InGamePanel> self);
@@ -128,6 +134,8 @@ private:
     bool HandCycleLives(unsigned cycle) const;
     void HandMoveX(Tween& slot, float x, std::function<void()> next);
     void PlaceHand();
+    /// The screen's bottom inset (a banner) in this panel's canvas units.
+    float BottomInsetUnits() const;
     void KillHandTweens();
     void ApplySprite(UiImage& pip, const StageSprite& sprite);
     /// Sets `text` in the phrase at the largest size up to PhraseFontSize that keeps it, grown to

@@ -227,6 +227,7 @@ CameraView Renderer::MainView() const {
     CameraView v;
     v.Pose.Position = {0, 0, -10};
     v.ScreenSize = {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    v.LensShiftY = Screen::BottomInsetShare();
     return v;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A pressable UI node: click on release over it, a pressed look (the node squashes a little and its
-// image darkens, springing back on release), and an interactable switch (a grey, unpressable button
-// still catches presses, so they do not fall through to the world).
+// image darkens, springing back on release), and an interactable switch (an unpressable button keeps
+// its colour, dimmed, and still catches presses, so they do not fall through to the world).
 
 #include "platform/core/Event.h"
 #include "platform/ui/PointerTarget.h"
@@ -30,6 +30,8 @@ public:
     /// Raised when an interactable button is pressed and when that press ends (wherever it ends).
     Event<> Pressed;
     Event<> Released;
+    /// Raised with every press of any interactable button: where a game hangs its click sound.
+    static inline Event<> AnyPressed;
 
     bool Interactable() const { return _interactable; }
     void SetInteractable(bool interactable);
