@@ -10,6 +10,7 @@
 #include "ads/QorAd.h"
 #include "app/GameEventLog.h"
 #include "data/PlayerData.h"
+#include "game/screens/CrossPromotionElement.h"
 #include "game/screens/GameOverPopup.h"
 #include "game/screens/LootBoxPopup.h"
 #include "game/screens/PrizeMachinePopup.h"
@@ -39,6 +40,8 @@ constexpr int kDragFrames = 14;  // press, the first drag, then a steady sideway
 // Around an aim that failed, this much either side is not tried again on that design.
 constexpr float kFailedAimWindow = 0.06f;
 constexpr float kPopupRetrySeconds = 8.0f;
+// Game seconds a promotion is watched before the choice to tap it.
+constexpr float kPromotionLookSeconds = 3.0f;
 
 IslandBehaviour* CurrentIsland() {
     GameController* game = GameController::Find();
@@ -56,6 +59,8 @@ void AutoplayPlayer::Awake() {
     // The popups' choices draw from a generator of their own, so that the shots' draws stay the same
     // whichever popups a run meets.
     _choices = std::make_unique<SeededRandom>(Seed ^ 0x9E3779B97F4A7C15ULL);
+    // Likewise the promotions': whether a run meets any leaves the other draws alone.
+    _promotionChoices = std::make_unique<SeededRandom>(Seed ^ 0xC2B2AE3D27D4EB4FULL);
     _launched =
         ProjectileBehaviour::Launched.Subscribe([this](ProjectileBehaviour*) { _phase = Phase::InFlight; });
     _detonated =
@@ -98,6 +103,7 @@ bool AutoplayPlayer::StageIsPlayable() const {
 
 void AutoplayPlayer::Update() {
     if (HandlePopup()) return;
+    if (HandlePromotion()) return;
     switch (_phase) {
         case Phase::Waiting:
             if (StageIsPlayable()) {
@@ -345,6 +351,33 @@ bool AutoplayPlayer::HandlePopup() {
     _tapRelease = *point;
     _tapped = true;
     _popupTimer = kPopupRetrySeconds;
+    return true;
+}
+
+bool AutoplayPlayer::HandlePromotion() {
+    if (_tapRelease) {
+        Release(*_tapRelease);
+        _tapRelease.reset();
+        return true;
+    }
+    // Never in the middle of a shot.
+    if (_phase == Phase::Dragging || _adsOnScreen > 0) return false;
+    CrossPromotionElement* promotion = CrossPromotionElement::Registered();
+    if (!promotion || !promotion->PanelActive() || promotion->ShownFor() < kPromotionLookSeconds)
+        return false;
+    const std::string id = promotion->CurrentPromotion().Id;
+    if (id == _promotionSeen) return false;
+    _promotionSeen = id;
+    const bool tap = _promotionChoices->Range(0, 2) == 0;
+    const std::optional<Vector2> point = tap ? TapPoint(promotion->MaskButton()) : std::nullopt;
+    JsonValue fields = JsonValue::MakeObject();
+    fields.Set("popup", "CrossPromotion");
+    fields.Set("choice", point ? "tap" : "ignore");
+    fields.Set("promotionId", id);
+    GameEventLog::Record("AutoplayChoice", std::move(fields));
+    if (!point) return false;
+    Press(*point);
+    _tapRelease = *point;
     return true;
 }
 

@@ -5,8 +5,9 @@
 // boxes, opens prize boxes picked at random and sometimes takes the extra-keys video, all by seeded
 // choices. Asked for a miss rate, it aims a share of its
 // shots where nothing can be hit (drawn from its own seeded generator, so a run repeats exactly), so
-// that game over, continue and restart are played too. A shot meant to hit that did not detonate is
-// remembered per island design, and the next try there aims elsewhere.
+// that game over, continue and restart are played too. A promotion of another game that stays on screen
+// a few seconds is tapped half of the time, by its own seeded choice. A shot meant to hit that did not
+// detonate is remembered per island design, and the next try there aims elsewhere.
 
 #include <cstdint>
 #include <map>
@@ -52,6 +53,8 @@ private:
     void BeginShot();
     void Drag();
     bool HandlePopup();
+    /// Looks at a promotion on screen for a while, then taps it or lets it be by a seeded choice.
+    bool HandlePromotion();
     void Unsubscribe();
     void Press(Vector2 at);
     void Move(Vector2 at);
@@ -70,9 +73,11 @@ private:
     bool _tapped = false;                ///< the open popup's button has been pressed
     std::optional<Vector2> _tapRelease;  ///< a press to let go of on the next frame
     std::unique_ptr<SeededRandom> _random;
-    std::unique_ptr<SeededRandom> _choices;       ///< the popups' seeded choices
-    std::vector<const Component*> _pendingBoxes;  ///< the prize boxes that can be opened now
-    int _adsOnScreen = 0;                         ///< interstitials and videos started and not yet finished
+    std::unique_ptr<SeededRandom> _choices;           ///< the popups' seeded choices
+    std::unique_ptr<SeededRandom> _promotionChoices;  ///< tap or ignore each promotion shown
+    std::string _promotionSeen;                       ///< the promotion last decided on
+    std::vector<const Component*> _pendingBoxes;      ///< the prize boxes that can be opened now
+    int _adsOnScreen = 0;  ///< interstitials and videos started and not yet finished
     Subscription _launched{}, _detonated{}, _missed{}, _adStarted{}, _adFinished{};
 };
 

@@ -16,7 +16,7 @@ whenever it changes, so settings and faults can be changed while the game runs. 
 one endpoint misbehave, over what the file says: SPEC is http:503 (that status and an error page),
 code:-1 (HTTP 200 with that ServerReturnCode), stall (hold the request until the faults change) or
 stall:30 (for 30 seconds, then answer), or drop (close without an answer), each optionally followed by
-,times:N (only the first N requests). --settings and --game-settings name JSON object files sent as the
+,times:N (only the first N requests); video=code:0 sends the promotion clips cut short (damaged). --settings and --game-settings name JSON object files sent as the
 "settings" text (byte for byte) and the "gameSettings" record; --fail N is --fault initialize=http:503,times:N.
 Device ids, advertising ids and push tokens are left out of the console unless --show-ids is given.
 
@@ -428,8 +428,12 @@ class GmServer:
         form.integer("gameId")
         if self.current_config().cross_promotion.get("enabled", True) is False:
             raise Reject(NOTHING_TO_OFFER, "no promotion to offer")
-        shown = [pid for pid in form.text("shownPromotions", required=False).split(",") if pid]
-        chosen = gm_promotions.next_after(form.text("lastPromotionId", required=False), shown)
+        shown_text = form.text("shownPromotions", required=False)
+        last = form.text("lastPromotionId", required=False)
+        shown = [pid for pid in shown_text.split(",") if pid]
+        chosen = gm_promotions.next_after(last, shown)
+        self.storage.record_promotion_event(chosen, "request", player_id,
+                                            f"shownPromotions={shown_text}&lastPromotionId={last}")
         return player_id, gm_promotions.promotion(chosen, self.base_url)
 
     def promotion_click(self, form):
@@ -537,6 +541,7 @@ class Handler(BaseHTTPRequestHandler):
         if fault is not None and fault.mode == "code":
             data = data[: len(data) // 3]  # a damaged clip: its first third only
         gm.storage.record_request("video", None, 200, 0, fault.describe() if fault else "")
+        gm.storage.record_promotion_event(pid, "video", None, "damaged" if fault is not None else "")
         gm.say(f"video {pid} -> 200 ({len(data)} bytes)" + (f" [{fault.describe()}]" if fault else ""))
         self.send_body(200, "video/mp4", data)
 

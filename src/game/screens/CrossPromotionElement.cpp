@@ -3,8 +3,8 @@
 #include "ads/AdController.h"
 #include "ads/QorAd.h"
 #include "data/PlayerStats.h"
-#include "game/screens/CrossPromotionVisibility.h"
 #include "game/screens/CrossPromotionVideoElement.h"
+#include "game/screens/CrossPromotionVisibility.h"
 #include "gamemaster/QorGm.h"
 #include "gamemaster/QorGmCrossPromotion.h"
 #include "platform/core/GameObject.h"
@@ -22,7 +22,16 @@ namespace cubeisles {
 namespace {
 constexpr float kCardPadding = 18;
 constexpr float kNameHeight = 70;
+
+WeakRef<CrossPromotionElement>& RegisteredSlot() {
+    static WeakRef<CrossPromotionElement> slot;
+    return slot;
+}
 }  // namespace
+
+CrossPromotionElement* CrossPromotionElement::Registered() {
+    return RegisteredSlot().Get();
+}
 
 CrossPromotionElement* CrossPromotionElement::Build(RectNode* parent) {
     RectNode* root = Ui::CreateNode("CrossPromotion", parent);
@@ -40,8 +49,9 @@ CrossPromotionElement* CrossPromotionElement::Build(RectNode* parent) {
     card->SetCornerRadius(28);
     RectNode* cardNode = card->GetGameObject()->GetComponent<RectNode>();
 
-    UiImage* clip = Ui::CreateImage("Video", cardNode, UiStyle::TextWhite,
-                                    {CrossPromotionVideoElement::kWidth, CrossPromotionVideoElement::kHeight}, 18);
+    UiImage* clip =
+        Ui::CreateImage("Video", cardNode, UiStyle::TextWhite,
+                        {CrossPromotionVideoElement::kWidth, CrossPromotionVideoElement::kHeight}, 18);
     RectNode* clipNode = clip->GetGameObject()->GetComponent<RectNode>();
     clipNode->SetPosition({0, kNameHeight / 2});
     auto* mask = clip->GetGameObject()->AddComponent<Button>();
@@ -52,7 +62,8 @@ CrossPromotionElement* CrossPromotionElement::Build(RectNode* parent) {
     nameNode->SetPosition({0, -height / 2 + kCardPadding + kNameHeight / 2});
 
     // A small play badge in the clip's corner: the second way to the store.
-    Button* play = Ui::CreatePillButton("Play", clipNode, "PLAY", UiStyle::Green, UiStyle::GreenEdge, {150, 64});
+    Button* play =
+        Ui::CreatePillButton("Play", clipNode, "PLAY", UiStyle::Green, UiStyle::GreenEdge, {150, 64});
     RectNode* playNode = play->GetGameObject()->GetComponent<RectNode>();
     playNode->SetAnchor({1, 0});
     playNode->SetPivot({1, 0});
@@ -87,6 +98,10 @@ void CrossPromotionElement::RemapReferences(const ReferenceMap& copies) {
     copies.Remap(_gameNameText);
 }
 
+Button* CrossPromotionElement::MaskButton() const {
+    return _maskButton.Get();
+}
+
 bool CrossPromotionElement::PanelActive() const {
     RectNode* container = _container.Get();
     return container && container->GetGameObject()->ActiveInHierarchy();
@@ -95,6 +110,7 @@ bool CrossPromotionElement::PanelActive() const {
 void CrossPromotionElement::Start() {
     ContainerState(false);
     WeakRef<CrossPromotionElement> self(this);
+    RegisteredSlot() = self;
     auto tapped = [self] {
         if (CrossPromotionElement* element = self.Get()) element->OnTapped();
     };
@@ -114,9 +130,10 @@ void CrossPromotionElement::Start() {
         QorGmCrossPromotion* module = QorGm::CrossPromotion();
         if (!element || !module) return;
         if (module->CrossPromotionInfoReady()) element->Prepare(module->ReadyPromotion());
-        element->_readyToken = QorGmCrossPromotion::CrossPromotionIsReady.Subscribe([self](const CrossPromotionData& data) {
-            if (CrossPromotionElement* e = self.Get()) e->_pending = data;
-        });
+        element->_readyToken =
+            QorGmCrossPromotion::CrossPromotionIsReady.Subscribe([self](const CrossPromotionData& data) {
+                if (CrossPromotionElement* e = self.Get()) e->_pending = data;
+            });
         element->_redirectToken = QorGmCrossPromotion::AppRedirectEvent.Subscribe([self](bool done) {
             if (CrossPromotionElement* e = self.Get()) e->OnRedirect(done);
         });
@@ -172,7 +189,8 @@ void CrossPromotionElement::OnVideoError(const std::string& error) {
     Log.Error("Failed preparing video: " + error, "OnErrorReceived");
     _videoReady = false;
     ContainerState(false);
-    if (QorGmCrossPromotion* module = QorGm::CrossPromotion()) module->NotifyPromotionFailed(_currentPromotion);
+    if (QorGmCrossPromotion* module = QorGm::CrossPromotion())
+        module->NotifyPromotionFailed(_currentPromotion);
 }
 
 void CrossPromotionElement::Display() {
@@ -181,7 +199,8 @@ void CrossPromotionElement::Display() {
     ContainerState(true);
     _shownFor = 0;
     if (CrossPromotionVideoElement* video = _crossPromotionVideoElement.Get()) video->Play();
-    if (QorGmCrossPromotion* module = QorGm::CrossPromotion()) module->NotifyPromotionShown(_currentPromotion);
+    if (QorGmCrossPromotion* module = QorGm::CrossPromotion())
+        module->NotifyPromotionShown(_currentPromotion);
 }
 
 void CrossPromotionElement::ContainerState(bool active) {

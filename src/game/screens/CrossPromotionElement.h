@@ -25,9 +25,9 @@ class UiText;
 
 struct CrossPromotionElementSettings {
     WeakRef<CrossPromotionVideoElement> _crossPromotionVideoElement;
-    WeakRef<Button> _maskButton;             ///< the tap area over the clip
+    WeakRef<Button> _maskButton;  ///< the tap area over the clip
     WeakRef<UiImage> _panelBackground;
-    WeakRef<RectNode> _container;            ///< shown and hidden as a whole
+    WeakRef<RectNode> _container;  ///< shown and hidden as a whole
     std::vector<WeakRef<Button>> _playButtons;
     WeakRef<UiText> _gameNameText;
     /// Game seconds a promotion stays on screen before the next may take its place.
@@ -48,8 +48,15 @@ public:
     /// (before the controller starts, which reads it once).
     static CrossPromotionElement* Install();
 
+    /// The element on screen (the last one started and not yet destroyed), none before.
+    static CrossPromotionElement* Registered();
+
     /// Whether the container is shown.
     bool PanelActive() const;
+    /// Game seconds the promotion on screen has been shown.
+    float ShownFor() const { return _shownFor; }
+    /// The tap area of the clip.
+    Button* MaskButton() const;
     const CrossPromotionData& CurrentPromotion() const { return _currentPromotion; }
     bool VideoReady() const { return _videoReady; }
     /// Shows or hides the container (always hidden while ads are off) and tells the module.
