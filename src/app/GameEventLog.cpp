@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 
+#include "ads/QorAd.h"
 #include "data/PlayerData.h"
 #include "game/economy/EconomyEvents.h"
 #include "game/screens/VictoryPopup.h"
@@ -13,6 +14,7 @@
 #include "game/world/ProjectileBehaviour.h"
 #include "game/world/QualitySettingsController.h"
 #include "game/world/SceneController.h"
+#include "gamemaster/QorGmCrossPromotion.h"
 #include "gamemaster/QorGmLiveTune.h"
 #include "navigation/Nav.h"
 #include "navigation/PopupManager.h"
@@ -149,6 +151,17 @@ void GameEventLog::Subscribe() {
         fields.Set("height", Screen::Height());
         Write("QualitySettingsApplied", std::move(fields));
     });
+    // The promotion card and the banner keep out of each other's way: both show in the log.
+    _promotionVisible = QorGmCrossPromotion::CrossPromotionVisibilityChanged.Subscribe([this](bool visible) {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("visible", visible);
+        Write("CrossPromotionVisible", std::move(fields));
+    });
+    _bannerVisible = QorAd::BannerVisibilityStateChanged.Subscribe([this](const std::string&, bool visible) {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("visible", visible);
+        Write("BannerVisible", std::move(fields));
+    });
     SubscribeToEconomy();
 }
 
@@ -252,6 +265,8 @@ void GameEventLog::Unsubscribe() {
     _key.Reset();
     _popupOpened.Reset();
     _popupClosed.Reset();
+    _promotionVisible.Reset();
+    _bannerVisible.Reset();
     _lootBoxOffered.Reset();
     _lootBoxRevealed.Reset();
     _prizeMachineOpened.Reset();

@@ -51,7 +51,7 @@ private:
     std::FILE* _out = nullptr;
     int _lastCrystals = 0;
     Subscription _stageStarted{}, _stageCompleted{}, _levelUp{}, _launched{}, _detonated{}, _missed{}, _key{};
-    Subscription _popupOpened{}, _popupClosed{}, _quality{};
+    Subscription _popupOpened{}, _popupClosed{}, _quality{}, _promotionVisible{}, _bannerVisible{};
     Subscription _lootBoxOffered{}, _lootBoxRevealed{}, _prizeMachineOpened{}, _prizeDrawn{}, _skinUnlocked{},
         _skinSelected{}, _crystalsSpent{};
 };

@@ -128,8 +128,8 @@ void CrossPromotionElement::Start() {
     QorGmCrossPromotion::DoAfterInitialized([self] {
         CrossPromotionElement* element = self.Get();
         QorGmCrossPromotion* module = QorGm::CrossPromotion();
-        if (!element || !module) return;
-        if (module->CrossPromotionInfoReady()) element->Prepare(module->ReadyPromotion());
+        if (!element) return;
+        if (module && module->CrossPromotionInfoReady()) element->Prepare(module->ReadyPromotion());
         element->_readyToken =
             QorGmCrossPromotion::CrossPromotionIsReady.Subscribe([self](const CrossPromotionData& data) {
                 if (CrossPromotionElement* e = self.Get()) e->_pending = data;
@@ -145,6 +145,11 @@ void CrossPromotionElement::Start() {
         if (BaseStat* vip = PlayerStats::Stats()->Find("IsVip")) _vipToken = vip->Changed.Subscribe(changed);
         if (BaseStat* ads = PlayerStats::Stats()->Find("Ads")) _adsToken = ads->Changed.Subscribe(changed);
     }
+}
+
+void CrossPromotionElement::OnEnable() {
+    // A clip prepared while the element was off shows once it is back.
+    if (_videoReady && !PanelActive()) Display();
 }
 
 void CrossPromotionElement::Update() {
@@ -198,6 +203,7 @@ void CrossPromotionElement::Display() {
     Log.Info("Display cross promotion");
     ContainerState(true);
     _shownFor = 0;
+    _videoReady = false;  // shown: this clip is not put up again
     if (CrossPromotionVideoElement* video = _crossPromotionVideoElement.Get()) video->Play();
     if (QorGmCrossPromotion* module = QorGm::CrossPromotion())
         module->NotifyPromotionShown(_currentPromotion);

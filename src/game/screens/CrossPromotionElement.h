@@ -70,6 +70,7 @@ public:
 
 protected:
     void Start() override;
+    void OnEnable() override;
     void Update() override;
     void OnDestroy() override;
 

@@ -25,7 +25,7 @@ def low_32_signed(value):
 
 
 class PromotionRunTest(support.ServerTestCase):
-    def play(self, name, frames, seed):
+    def play(self, name, frames, seed, screenshot=None):
         settings = json.loads((support.SOURCE_DIR / "content" / "settings.json").read_text(encoding="utf-8"))
         settings["gameMasterBaseUrl"] = self.server.base_url
         settings["networkReachability"] = "ReachableViaLocalAreaNetwork"
@@ -34,6 +34,8 @@ class PromotionRunTest(support.ServerTestCase):
         events = self.dir / f"{name}.jsonl"
         command = [BINARY, "--headless", "--autoplay", "--seed", str(seed), "--debug-log", "--frames", str(frames),
                    "--data-dir", str(self.dir / "data"), "--settings", str(settings_file), "--events", str(events)]
+        if screenshot:
+            command += ["--screenshot", screenshot]
         env = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
         done = subprocess.run(command, capture_output=True, text=True, env=env, timeout=600)
         output = done.stdout + done.stderr
@@ -48,7 +50,7 @@ class PromotionRunTest(support.ServerTestCase):
         self.start_server()
         self.storage.reserve_player_ids(FIRST_PLAYER_ID)
         # Seed 3: the built-in player taps the first promotion it sees.
-        output, log = self.play("first", 900, seed=3)
+        output, log = self.play("first", 600, seed=3)
         player = self.storage.players()[0]["player_id"]
         self.assertEqual(player, FIRST_PLAYER_ID)
         first = gm_promotions.first_for(player)
@@ -71,6 +73,18 @@ class PromotionRunTest(support.ServerTestCase):
         opened = [e["url"] for e in log if e["event"] == "urlOpened"]
         self.assertEqual(opened, [gm_promotions.promotion(first, self.server.base_url)["storeUrl"]])
 
+        # The banner keeps out of the card's way: no frame ends with both on screen (a banner that loads
+        # under the card is hidden in the frame it arrives).
+        promotion_visible, banner_visible = False, False
+        for event, after in zip(log, log[1:] + [None]):
+            if event["event"] == "CrossPromotionVisible":
+                promotion_visible = event["visible"]
+            elif event["event"] == "BannerVisible":
+                banner_visible = event["visible"]
+            if after is None or after["frame"] != event["frame"]:
+                self.assertFalse(promotion_visible and banner_visible, f"banner and card both up at {event}")
+        self.assertTrue(any(e["event"] == "CrossPromotionVisible" and e["visible"] for e in log))
+
         # Both clips came once: the one shown and the next, cached while the first played.
         self.assertEqual(sorted(e["promotion_id"] for e in self.events("video")), sorted([first, following]))
         cache = self.dir / "data" / "cache" / "QorCrossPromo"
@@ -79,7 +93,9 @@ class PromotionRunTest(support.ServerTestCase):
                              gm_promotions.clip_path(self.server.promo_dir, pid).read_bytes())
 
         # The next start shows the first one again from its cache, and the next one too: no clip request.
-        output, log = self.play("again", 400, seed=3)
+        # Its last frame, with the clip playing in the promotion's card, is kept when there is a display.
+        shot = os.environ.get("PROMOTION_SCREENSHOT") if os.environ.get("DISPLAY") else None
+        output, log = self.play("again", 200, seed=3, screenshot=shot)
         self.assertEqual(len(self.events("video")), 2, "cached clips are not fetched again")
         self.assertEqual([e["promotion_id"] for e in self.events("impression")], [first, first])
         self.assertIn(f"Cached cross promotion with id {following}", output)
