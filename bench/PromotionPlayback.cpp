@@ -1,20 +1,24 @@
 // A promotion clip playing in its card over a standing stage, against the same stage without one: the
 // real scene, headless on the simulated clock, nobody touching it. The clip (360 x 480 in the card,
-// looping) is made here with the ffmpeg tool; the player decodes it on its worker as a window run does,
-// never waiting for it. Reported per frame: this thread's CPU time (what the frame loop pays, the
-// texture upload included), the process's CPU time (the decoder's work too) and the heap allocations,
-// each against the standing stage measured in the same run.
+// looping) is made here with the ffmpeg tool. The simulated clock runs far faster than a screen, so the
+// player is told to wait for every frame due (as a headless run does): each of the clip's frames is then
+// decoded, scaled and handed over once, as at 60 frames a second on a phone. Reported per frame: this
+// thread's CPU time (what the frame loop pays: taking the frame and putting it into the card's picture),
+// the process's CPU time (the decoder's worker too) and the heap allocations, each the median of five
+// measures, alternating with the standing stage's, in the same run.
 //
 //   bench_PromotionPlayback
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/GameScene.h"
@@ -115,25 +119,35 @@ int main() {
     Screen::ReportSize(540, 960, false);
     StartSimulatedCalendar();
     PointerInput::Instance().SetRouter(&UiInput::Route);
-    VideoPlayer::SetExactTiming(false);  // as in a window: the frame loop never waits for the decoder
+    VideoPlayer::SetExactTiming(true);
 
-    const Cost standing = Measure(dir / "standing", "");
-    const Cost playing = Measure(dir / "playing", clip);
-    const Cost standingAgain = Measure(dir / "standing-again", "");
-
-    const double baseThread = (standing.ThreadMs + standingAgain.ThreadMs) / 2;
-    const double baseProcess = (standing.ProcessMs + standingAgain.ProcessMs) / 2;
-    std::printf("promotion clip playing over a standing stage, %d frames after %d of start-up\n",
-                kMeasuredFrames, kSettleFrames);
-    std::printf("  frame loop CPU per frame   %.4f ms (standing %.4f / %.4f ms, %.2fx)\n", playing.ThreadMs,
-                standing.ThreadMs, standingAgain.ThreadMs, playing.ThreadMs / baseThread);
+    constexpr int kRounds = 5;
+    std::vector<Cost> standing, playing;
+    for (int round = 0; round < kRounds; ++round) {
+        standing.push_back(Measure(dir / "standing", ""));
+        playing.push_back(Measure(dir / "playing", clip));
+    }
+    auto median = [](std::vector<Cost> costs, double Cost::*field) {
+        std::sort(costs.begin(), costs.end(),
+                  [&](const Cost& a, const Cost& b) { return a.*field < b.*field; });
+        return costs[costs.size() / 2].*field;
+    };
+    const double baseThread = median(standing, &Cost::ThreadMs),
+                 playThread = median(playing, &Cost::ThreadMs);
+    const double baseProcess = median(standing, &Cost::ProcessMs),
+                 playProcess = median(playing, &Cost::ProcessMs);
+    std::printf(
+        "promotion clip playing over a standing stage, %d frames after %d of start-up, median of %d\n",
+        kMeasuredFrames, kSettleFrames, kRounds);
+    std::printf("  frame loop CPU per frame   %.4f ms (standing %.4f ms, %.2fx)\n", playThread, baseThread,
+                playThread / baseThread);
     std::printf(
         "  process CPU per frame      %.4f ms (standing %.4f ms, %.2fx; the decoder's worker included)\n",
-        playing.ProcessMs, baseProcess, playing.ProcessMs / baseProcess);
-    std::printf("  heap allocations per frame %.2f (standing %.2f)\n", playing.Allocations,
-                standing.Allocations);
-    std::printf("  clip frames shown          %d of the %d due in %d game frames\n", playing.FramesShown,
-                kMeasuredFrames / 4, kMeasuredFrames);
+        playProcess, baseProcess, playProcess / baseProcess);
+    std::printf("  heap allocations per frame %.2f (standing %.2f)\n", median(playing, &Cost::Allocations),
+                median(standing, &Cost::Allocations));
+    std::printf("  clip frames shown          %d of the %d due in %d game frames\n",
+                playing.back().FramesShown, kMeasuredFrames / 4, kMeasuredFrames);
     std::filesystem::remove_all(dir);
     return 0;
 }
