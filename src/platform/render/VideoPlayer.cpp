@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/core/PlatformLog.h"
 
@@ -48,6 +49,8 @@ struct VideoPlayer::Worker {
     std::mutex Mutex;
     std::condition_variable Changed;
     std::deque<DecodedFrame> Queue;
+    /// Pictures the main thread is done with, for the next frames: playing allocates no picture a frame.
+    std::vector<Image> Spare;
     bool StopRequested = false;
     bool Ended = false;  ///< no frame will come any more (end without looping, or a failure)
     bool Failed = false;
@@ -120,9 +123,9 @@ struct VideoPlayer::Worker {
         const AVRational rate = av_guess_frame_rate(format, format->streams[stream], nullptr);
         const double frameSeconds = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30.0;
 
-        double loopOffset = 0;   // where this pass through the clip starts on the playback clock
-        double passEnd = 0;      // end of the last frame of this pass, on the playback clock
-        double firstPts = -1;    // the clip's first time stamp, so playback starts at 0
+        double loopOffset = 0;  // where this pass through the clip starts on the playback clock
+        double passEnd = 0;     // end of the last frame of this pass, on the playback clock
+        double firstPts = -1;   // the clip's first time stamp, so playback starts at 0
         long passFrames = 0;
         long frameIndex = 0;
 
@@ -136,7 +139,15 @@ struct VideoPlayer::Worker {
                 return false;
             }
             DecodedFrame out;
-            out.Pixels = Image(Width, Height);
+            {
+                std::lock_guard lock(Mutex);
+                if (!Spare.empty()) {
+                    out.Pixels = std::move(Spare.back());
+                    Spare.pop_back();
+                }
+            }
+            if (out.Pixels.Width() != Width || out.Pixels.Height() != Height)
+                out.Pixels = Image(Width, Height);
             std::uint8_t* planes[4] = {out.Pixels.Data(), nullptr, nullptr, nullptr};
             int strides[4] = {Width * 4, 0, 0, 0};
             sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, strides);
@@ -188,7 +199,8 @@ struct VideoPlayer::Worker {
             avcodec_send_packet(codec, nullptr);
             if (!drain()) break;
             if (passFrames == 0) {
-                Fail(read == AVERROR_EOF ? "no frames in " + Path : "cannot read " + Path + ": " + AvError(read));
+                Fail(read == AVERROR_EOF ? "no frames in " + Path
+                                         : "cannot read " + Path + ": " + AvError(read));
                 break;
             }
             if (!Looping) {
@@ -198,9 +210,10 @@ struct VideoPlayer::Worker {
                 running = false;
                 break;
             }
-            if (av_seek_frame(format, stream, format->streams[stream]->start_time == AV_NOPTS_VALUE
-                                                  ? 0
-                                                  : format->streams[stream]->start_time,
+            if (av_seek_frame(format, stream,
+                              format->streams[stream]->start_time == AV_NOPTS_VALUE
+                                  ? 0
+                                  : format->streams[stream]->start_time,
                               AVSEEK_FLAG_BACKWARD) < 0) {
                 Fail("cannot loop " + Path);
                 break;
@@ -279,6 +292,8 @@ void VideoPlayer::Advance(double seconds) {
         std::unique_lock lock(w.Mutex);
         for (;;) {
             while (!w.Queue.empty() && w.Queue.front().Time <= _position + kDueSlack) {
+                // A frame overtaken before it was shown goes back for reuse.
+                if (due && w.Spare.size() < kFramesAhead + 1) w.Spare.push_back(std::move(due->Pixels));
                 due = std::move(w.Queue.front());
                 w.Queue.pop_front();
                 w.Changed.notify_all();
@@ -294,14 +309,17 @@ void VideoPlayer::Advance(double seconds) {
     }
     if (_state == VideoState::Failed) _playing = false;
     if (due) {
-        _sprite->SetPixels(std::move(due->Pixels));
+        Image old = _sprite->ExchangePixels(std::move(due->Pixels));
         ++_framesShown;
+        std::lock_guard lock(w.Mutex);
+        if (w.Spare.size() < kFramesAhead + 1) w.Spare.push_back(std::move(old));
     }
 }
 
 void VideoPlayer::StartWorker() {
     if (_path.empty()) return;
     _worker = std::make_unique<Worker>();
+    _worker->Spare.reserve(kFramesAhead + 1);
     _worker->Path = _path;
     _worker->Width = _width;
     _worker->Height = _height;
