@@ -3,6 +3,9 @@
 // player's level has gone up by the number of levels asked for (100 unless given). It prints how fast the
 // game runs against the wall clock, what one frame costs against an empty engine loop timed in the same
 // run, and how much the resident memory grew over what the program held before the scene was built.
+// It also splits the physics stepping by what the stage is doing: standing (before the shot's blast),
+// blast (from the detonation to the stage's end) and after clear (the debris of a cleared island, between
+// stages and under the victory popup), and samples how many of the simulated bodies are asleep.
 //
 //   bench_GameAutoplay [LEVELS]
 //
@@ -24,6 +27,7 @@
 #include "app/GameScene.h"
 #include "app/SimulatedCalendar.h"
 #include "data/PlayerData.h"
+#include "game/session/GameController.h"
 #include "game/world/ProjectileBehaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameClock.h"
@@ -31,6 +35,7 @@
 #include "platform/io/DataDirectory.h"
 #include "platform/io/HttpClient.h"
 #include "platform/io/PreferenceStore.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UiInput.h"
 #include "support/AllocationCounter.h"
@@ -73,6 +78,32 @@ void RunFrame(SimulatedClock& clock) {
 struct Shots {
     int Launched = 0, Detonated = 0, Missed = 0;
 };
+
+enum class Phase { Standing, Blast, AfterClear, Count };
+constexpr const char* kPhaseNames[] = {"standing", "blast", "after clear"};
+
+/// Forwards the frame loop's physics calls to the world, timing each step against the stage's phase.
+class TimedStepper : public IPhysicsStepper {
+public:
+    explicit TimedStepper(IPhysicsStepper& world) : _world(world) {}
+    void SyncTransforms() override { _world.SyncTransforms(); }
+    void Step(float dt) override {
+        const double start = WallSeconds();
+        _world.Step(dt);
+        Seconds[static_cast<int>(Current)] += WallSeconds() - start;
+        ++Steps[static_cast<int>(Current)];
+    }
+    void DispatchCallbacks() override { _world.DispatchCallbacks(); }
+
+    Phase Current = Phase::Standing;
+    double Seconds[static_cast<int>(Phase::Count)] = {};
+    long long Steps[static_cast<int>(Phase::Count)] = {};
+
+private:
+    IPhysicsStepper& _world;
+};
+
+constexpr int kSleepSampleFrames = 30;
 
 int ParseLevels(int argc, char** argv) {
     if (argc < 2) return kDefaultLevels;
@@ -129,6 +160,21 @@ int main(int argc, char** argv) {
     BuildGameScene(options);
     const double buildSeconds = WallSeconds() - buildStart;
 
+    TimedStepper stepper(PhysicsWorld::Instance());
+    loop.SetPhysics(&stepper);
+    Subscription blasted = ProjectileBehaviour::Detonated.Subscribe(
+        [&stepper](ProjectileBehaviour*) { stepper.Current = Phase::Blast; });
+    Subscription cleared = GameController::StageCompleted.Subscribe(
+        [&stepper](const std::string&, int, int, ProgressStatus) { stepper.Current = Phase::AfterClear; });
+    Subscription started =
+        GameController::StageStarted.Subscribe([&stepper] { stepper.Current = Phase::Standing; });
+    long long bodySamples = 0, sleepingSamples = 0;
+    // What the world holds at the samples, by phase: counts that stand for the stepping's work and,
+    // unlike its time, do not move with the machine's load.
+    struct Work {
+        long long Samples = 0, AwakeBodies = 0, Pairs = 0, Touching = 0;
+    } work[static_cast<int>(Phase::Count)];
+
     // The player record is read on the first frames; the target counts from the level it starts at.
     const std::int64_t frameCap = static_cast<std::int64_t>(levels) * kFrameCapPerLevel;
     std::int64_t frames = 0;
@@ -146,12 +192,26 @@ int main(int argc, char** argv) {
         }
         RunFrame(clock);
         ++frames;
+        if (frames % kSleepSampleFrames == 0) {
+            const PhysicsStats physics = PhysicsWorld::Instance().Stats();
+            const int phase = static_cast<int>(stepper.Current);
+            ++work[phase].Samples;
+            work[phase].AwakeBodies += physics.AwakeBodies;
+            work[phase].Pairs += physics.OverlappingPairs;
+            work[phase].Touching += physics.TouchingManifolds;
+            bodySamples += physics.DynamicBodies;
+            sleepingSamples += physics.SleepingDynamicBodies;
+        }
     }
     const double playSeconds = WallSeconds() - playStart;
     const std::uint64_t allocations = warmFrame >= 0 ? bench::AllocationCount() - allocationsAtWarm : 0;
     const int lastLevel = PlayerData::Instance().Level();
     const double peakMiB = PeakResidentMiB();
 
+    loop.SetPhysics(&PhysicsWorld::Instance());
+    blasted.Reset();
+    cleared.Reset();
+    started.Reset();
     launched.Reset();
     detonated.Reset();
     missed.Reset();
@@ -183,6 +243,26 @@ int main(int argc, char** argv) {
     std::printf("  %-34s %14d\n", "shots launched", shots.Launched);
     std::printf("  %-34s %14d\n", "detonations", shots.Detonated);
     std::printf("  %-34s %14d\n", "misses", shots.Missed);
+    double stepSeconds = 0;
+    for (double phase : stepper.Seconds) stepSeconds += phase;
+    std::printf("  %-34s %14.1f%%\n", "physics stepping share of play", 100.0 * stepSeconds / playSeconds);
+    for (int i = 0; i < static_cast<int>(Phase::Count); ++i)
+        std::printf(
+            "  %-34s %14.1f%%  (%lld steps, %.1f us a step)\n",
+            (std::string("  stepping: ") + kPhaseNames[i]).c_str(),
+            stepSeconds > 0 ? 100.0 * stepper.Seconds[i] / stepSeconds : 0.0, stepper.Steps[i],
+            stepper.Steps[i] ? 1e6 * stepper.Seconds[i] / static_cast<double>(stepper.Steps[i]) : 0.0);
+    for (int i = 0; i < static_cast<int>(Phase::Count); ++i) {
+        const double n = work[i].Samples ? static_cast<double>(work[i].Samples) : 1.0;
+        std::printf("  %-34s %8.0f awake %8.0f pairs %8.0f touching\n",
+                    (std::string("  world when ") + kPhaseNames[i]).c_str(),
+                    static_cast<double>(work[i].AwakeBodies) / n, static_cast<double>(work[i].Pairs) / n,
+                    static_cast<double>(work[i].Touching) / n);
+    }
+    std::printf(
+        "  %-34s %14.1f%%  (sampled every %d frames)\n", "sleeping share of dynamic bodies",
+        bodySamples ? 100.0 * static_cast<double>(sleepingSamples) / static_cast<double>(bodySamples) : 0.0,
+        kSleepSampleFrames);
     if (warmFrame >= 0)
         std::printf("  %-34s %14.2f  (after frame %d)\n", "heap allocations per frame",
                     static_cast<double>(allocations) / static_cast<double>(frames - warmFrame), kWarmFrames);

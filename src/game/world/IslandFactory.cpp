@@ -269,7 +269,8 @@ IslandBehaviour* IslandFactory::BuildTemplate(const IslandTemplateData& data) {
     // The stage field: the ground the island stands on, tinted per level through its shared material.
     GameObject* field = GameObject::Create("StageField", root);
     const Vector3 fieldSize{data.BoundingBox.Size.x + 10.0f, 1.0f, data.BoundingBox.Size.z + 6.0f};
-    field->SetLocalPosition({data.BoundingBox.LocalPosition.x, -0.5f, data.BoundingBox.LocalPosition.z});
+    field->SetLocalPosition({data.BoundingBox.LocalPosition.x, RigidbodyExploder::kFieldUnderside + 0.5f,
+                             data.BoundingBox.LocalPosition.z});
     field->AddComponent<CubeRenderer>(StageFieldMaterial())->SetSize(fieldSize);
     field->AddComponent<BoxCollider>(fieldSize)->SetLayer(LayerNamed("Field"));
 

@@ -13,6 +13,7 @@ void RigidbodyExploder::Initialize(const std::vector<RigidBody*>& rigidBodies) {
     _handOuts.clear();
     _handOuts.reserve(rigidBodies.size());
     _exploded = false;
+    _falling = 0;
     for (RigidBody* body : rigidBodies) {
         if (!body) continue;
         rigidbodies.emplace_back(body);
@@ -21,7 +22,23 @@ void RigidbodyExploder::Initialize(const std::vector<RigidBody*>& rigidBodies) {
         body->SetConstraints(RigidbodyConstraints::FreezeAll);
         body->SetIsKinematic(true);
         body->SetUseGravity(false);
+        body->SetSolidContacts(true);
         body->Sleep();
+    }
+}
+
+void RigidbodyExploder::FixedUpdate() {
+    if (!_exploded || _falling >= rigidbodies.size()) return;
+    const GameObject* island = GetGameObject()->Parent();
+    const float underside = (island ? island->Position().y : GetGameObject()->Position().y) + kFieldUnderside;
+    for (std::size_t i = 0; i < rigidbodies.size(); ++i) {
+        RigidBody* body = rigidbodies[i].Get();
+        if (!body || !body->SolidContacts() || body->IsKinematic() ||
+            body->WorldBounds().Max().y >= underside)
+            continue;
+        if (!ControlledBody(i)) continue;
+        body->SetSolidContacts(false);
+        ++_falling;
     }
 }
 

@@ -123,6 +123,7 @@ Backend& Backend::Get() {
 void Backend::CreateWorld() {
     _configuration = std::make_unique<btDefaultCollisionConfiguration>();
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
+    _triggerOverlap = std::make_unique<TriggerOverlap>(*_dispatcher, *_configuration);
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
@@ -147,6 +148,7 @@ void Backend::DestroyWorld() {
     _solver.reset();
     _broadphase.reset();
     _dispatcher.reset();
+    _triggerOverlap.reset();
     _configuration.reset();
 }
 
@@ -202,6 +204,7 @@ bool Backend::Filter(const Proxy& a, const Proxy& b) const {
     if (!((_layerMasks[static_cast<std::size_t>(a.Layer)] >> static_cast<unsigned>(b.Layer)) & 1u))
         return false;
     if (a.Trigger || b.Trigger) return a.Body || b.Body;
+    if (a.PassThrough || b.PassThrough) return false;
     return a.Dynamic || b.Dynamic;
 }
 
@@ -453,6 +456,7 @@ void Backend::BodyEnabled(RigidBody& rb) {
     b.Own.Body = &rb;
     b.Own.Id = ++_nextId;
     b.Own.Dynamic = !rb._isKinematic;
+    b.Own.PassThrough = !rb._solidContacts;
     b.Scale = go->LossyScale();
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, &b.Motion, &_emptyShape, btVector3(1, 1, 1));
     info.m_linearSleepingThreshold = kSleepLinearThreshold;
@@ -529,6 +533,13 @@ void Backend::BodyTypeChanged(RigidBody& rb, bool wake) {
     if (!rb._state) return;
     ApplyBodyType(*rb._state);
     if (wake && !rb._isKinematic) SetSleeping(*rb._state, false);
+}
+
+void Backend::BodyContactsChanged(RigidBody& rb) {
+    if (!rb._state) return;
+    Proxy& own = rb._state->Own;
+    own.PassThrough = !rb._solidContacts;
+    QueueRefilter(own, own.PassThrough);
 }
 
 void Backend::ColliderEnabled(Collider& c) {
@@ -655,6 +666,10 @@ void Backend::SetSleeping(BodyState& b, bool asleep) {
     // Riding triggers sleep with their body, so a standing island's triggers cost nothing either.
     for (ColliderState* t : b.Triggers)
         if (t->Object) t->Object->setActivationState(asleep ? ISLAND_SLEEPING : ACTIVE_TAG);
+}
+
+void Backend::Stir(BodyState& b) {
+    if (b.Body->getActivationState() != ACTIVE_TAG) SetSleeping(b, false);
 }
 
 // --- the step ---
@@ -827,6 +842,10 @@ PhysicsStats Backend::Stats() const {
         if (!b->Own.InWorld) continue;
         ++s.Bodies;
         if (b->Body->isActive()) ++s.AwakeBodies;
+        if (b->Own.Dynamic) {
+            ++s.DynamicBodies;
+            if (!b->Body->isActive()) ++s.SleepingDynamicBodies;
+        }
     }
     s.CollisionObjects = _world->getNumCollisionObjects();
     s.OverlappingPairs = _world->getPairCache()->getNumOverlappingPairs();

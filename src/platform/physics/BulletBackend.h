@@ -22,6 +22,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TriggerOverlap.h"
 
 namespace cubeisles {
 
@@ -68,7 +69,8 @@ struct Proxy {
     std::uint32_t Id = 0;          ///< unique per proxy; orders the two sides of a contact pair
     int Layer = -1;                ///< -1: pairs with nothing
     bool Trigger = false;
-    bool Dynamic = false;  ///< a body that is not kinematic
+    bool Dynamic = false;      ///< a body that is not kinematic
+    bool PassThrough = false;  ///< a body that pairs with triggers only (RigidBody::SolidContacts off)
     bool InWorld = false;
     std::int32_t PendingSlot = -1;   ///< in the add queue
     std::int32_t DirtySlot = -1;     ///< in the transform sync queue
@@ -133,6 +135,7 @@ public:
     void BodyDisabled(RigidBody& body);
     /// Mass, kinematic, gravity, constraints or damping changed.
     void BodyTypeChanged(RigidBody& body, bool wake);
+    void BodyContactsChanged(RigidBody& body);
     void ColliderEnabled(Collider& collider);
     void ColliderDisabled(Collider& collider);
     void ColliderGeometryChanged(Collider& collider);
@@ -145,6 +148,10 @@ public:
     /// Sets the body's angular velocity, kept under its maximum and off frozen axes.
     void SetAngularVelocity(BodyState& body, const btVector3& omega);
     void SetSleeping(BodyState& body, bool asleep);
+    /// Wakes a body that sleeps or is about to, after game code set its motion. An awake body keeps
+    /// counting towards sleep: the step restarts the count only if the motion is above the thresholds,
+    /// so that code which scales a velocity every step (damping) does not hold resting bodies awake.
+    void Stir(BodyState& body);
 
     // --- the step ---
     void SyncTransforms();
@@ -197,6 +204,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<TriggerOverlap> _triggerOverlap;
     std::unique_ptr<btDbvtBroadphase> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;

@@ -17,15 +17,17 @@ class Backend;
 
 /// Counts for tests and diagnostics. Stats() walks the whole simulation; the step never does.
 struct PhysicsStats {
-    int Bodies = 0;              ///< rigid bodies in the simulation
-    int AwakeBodies = 0;         ///< bodies that are not asleep
-    int CollisionObjects = 0;    ///< everything in the simulation: bodies, static colliders, triggers
-    int OverlappingPairs = 0;    ///< broadphase pairs (boxes that overlap and whose layers collide)
-    int TouchingManifolds = 0;   ///< pairs with contact points
-    int SolverManifolds = 0;     ///< touching solid pairs with an awake body: what the solver works on
-    int MovedLastStep = 0;       ///< bodies whose motion the last step wrote back to their objects
-    int TeleportedLastSync = 0;  ///< bodies and colliders the last sync moved to their objects' transforms
-    int TrackedContacts = 0;     ///< pairs followed for trigger and contact callbacks
+    int Bodies = 0;                 ///< rigid bodies in the simulation
+    int AwakeBodies = 0;            ///< bodies that are not asleep
+    int DynamicBodies = 0;          ///< bodies that are not kinematic
+    int SleepingDynamicBodies = 0;  ///< dynamic bodies asleep: resting where the simulation left them
+    int CollisionObjects = 0;       ///< everything in the simulation: bodies, static colliders, triggers
+    int OverlappingPairs = 0;       ///< broadphase pairs (boxes that overlap and whose layers collide)
+    int TouchingManifolds = 0;      ///< pairs with contact points
+    int SolverManifolds = 0;        ///< touching solid pairs with an awake body: what the solver works on
+    int MovedLastStep = 0;          ///< bodies whose motion the last step wrote back to their objects
+    int TeleportedLastSync = 0;     ///< bodies and colliders the last sync moved to their objects' transforms
+    int TrackedContacts = 0;        ///< pairs followed for trigger and contact callbacks
 };
 
 class PhysicsWorld : public IPhysicsStepper {
