@@ -4,7 +4,7 @@
 # A file belongs to the longest layer folder its path starts with; a quoted include is looked up beside
 # the file first, then under src/, and includes that name no file there (system headers) are skipped.
 
-set(third_party "^(SDL|SDL2/|bt[A-Z]|Bullet|BulletCollision/|BulletDynamics/|LinearMath/|GLES|EGL/|GL/|KHR/|sqlite3|curl/|nlohmann/|stb_|httplib)")
+set(third_party "^(SDL|SDL2/|bt[A-Z]|Bullet|BulletCollision/|BulletDynamics/|LinearMath/|GLES|EGL/|GL/|KHR/|sqlite3|curl/|nlohmann/|fmt/|stb_|httplib)")
 
 function(layer_of relative out)
   set(best "")

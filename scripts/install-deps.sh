@@ -6,8 +6,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git python3
-  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
-  libbullet-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libglm-dev
+  libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri
+  libbullet-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libfmt-dev libstb-dev libglm-dev
   libcpp-httplib-dev libssl-dev openssl libgtest-dev libgmock-dev libbenchmark-dev
   fonts-open-sans xvfb xauth chromium
 )

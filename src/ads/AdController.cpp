@@ -12,6 +12,7 @@
 #include "gamemaster/RemoteInt.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/io/PreferenceStore.h"
 #include "runtime/CoroutineController.h"
 #include "runtime/InternetConnectionController.h"
@@ -43,10 +44,11 @@ bool AdsActive() {
 
 AdController::AdController() = default;
 
-AdController::AdController(const AdController& other)
-    : Component(other), Log(other.Log), _qorAd(other._qorAd) {}
-
 AdController::~AdController() = default;
+
+void AdController::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(_qorAd);
+}
 
 AdController* AdController::Instance() {
     return State().Instance.Get();

@@ -26,9 +26,18 @@ class RemoteInt;
 class IRateUsPrompt;
 class ICrossPromotionVisibility;
 
-class AdController : public Component {
+/// What an ad controller is given when it is authored; a copy takes this (its ad manager pointed at the
+/// copy's own when that lies in the copied tree) and starts with none of the run-time state.
+struct AdControllerSettings {
+    QorLog Log{"AdController", DebugLevels::Debug};  ///< component "AdController", level Debug
+    WeakRef<QorAd> _qorAd;  ///< the ad manager; taken from the same object when none is set
+};
+
+class AdController : public Component, public AdControllerSettings {
     CUBEISLES_COMPONENT(AdController)
 public:
+    using Settings = AdControllerSettings;
+
     /// Preference-store key of the moment before which no interstitial shows.
     static constexpr const char* kNextInterstitialKey = "NextTimeInterstitialWillBeWatched";
     /// Remote keys and local defaults (seconds) of the cooldown and the first-session postponement.
@@ -38,8 +47,6 @@ public:
     static constexpr int kDefaultFirstSessionPostponement = 120;
 
     AdController();
-    // A copy keeps the authored ad manager reference and starts with none of the run-time state.
-    AdController(const AdController& other);
     ~AdController() override;
 
     /// The controller; none before one has come alive or after it is gone.
@@ -52,8 +59,6 @@ public:
     const std::string& LastStartInterstitialResult() const { return _lastStartInterstitialResult; }
     /// Authoring: the ad manager; taken from the same object when none is set.
     void SetAdManager(QorAd* qorAd) { _qorAd = qorAd; }
-    /// Component "AdController", level Debug.
-    QorLog Log{"AdController", DebugLevels::Debug};
 
     /// Requests an ad; `reason` names a rewarded video's source. False when an interstitial is refused.
     bool StartAd(AdFormat format, const std::string& reason);
@@ -83,6 +88,7 @@ protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
     QorAd* Ad() const;
@@ -98,7 +104,6 @@ private:
     void SubscribeToRecords();
     void Unsubscribe();
 
-    WeakRef<QorAd> _qorAd;
     std::string _lastStartInterstitialResult;
     std::unique_ptr<RemoteInt> _interstitialCooldown;
     std::unique_ptr<RemoteInt> _interstitialCooldownForFirstSession;

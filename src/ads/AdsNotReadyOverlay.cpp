@@ -8,6 +8,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 namespace {
@@ -40,11 +41,13 @@ AdsNotReadyOverlay* AdsNotReadyOverlay::Build(RectNode* layer) {
     play->SetShape(ImageShape::Triangle);
     NodeOf(play)->SetPosition({8, 0});
 
-    UiText* title = Ui::CreateText("Title", cardNode, Title, UiStyle::HeadingSize, UiStyle::TextDark);
+    UiText* title = Ui::CreateText("Title", cardNode, Texts::Get("AdsNotReadyOverlay/Title"),
+                                   UiStyle::HeadingSize, UiStyle::TextDark);
     UiStyle::OnCard(*title);
     title->SetFitToText(true, true);
     NodeOf(title)->SetPosition({0, 50});
-    UiText* message = Ui::CreateText("Message", cardNode, Message, 44, UiStyle::TextDark);
+    UiText* message =
+        Ui::CreateText("Message", cardNode, Texts::Get("AdsNotReadyOverlay/Message"), 44, UiStyle::TextDark);
     UiStyle::OnCard(*message);
     message->SetColor(Color::Hex(0x5C6178));
     message->SetFitToText(true, true);
@@ -54,8 +57,8 @@ AdsNotReadyOverlay* AdsNotReadyOverlay::Build(RectNode* layer) {
     container->SetAnchor({0.5f, 0});
     container->SetSize({480, 170});
     container->SetPosition({0, 150});
-    Button* ok =
-        Ui::CreatePillButton("CloseButton", container, "OK", UiStyle::Green, UiStyle::GreenEdge, {420, 150});
+    Button* ok = Ui::CreatePillButton("CloseButton", container, Texts::Get("AdsNotReadyOverlay/Ok"),
+                                      UiStyle::Green, UiStyle::GreenEdge, {420, 150});
     view->CloseButton = ok;
     view->_closeButtonContainer = container->GetGameObject();
     return view;

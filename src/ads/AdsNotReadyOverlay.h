@@ -17,11 +17,8 @@ class AdsNotReadyOverlay : public OverlayView {
 public:
     /// The content type it is registered under.
     static constexpr const char* ContentTypeName = "AdsNotReadyOverlay";
-    static constexpr const char* Title = "NO VIDEO";
-    static constexpr const char* Message = "No video is available right now.\nPlease try again later.";
 
     AdsNotReadyOverlay() = default;
-    AdsNotReadyOverlay(const AdsNotReadyOverlay& other) : OverlayView(other) {}
 
     /// What holds the close button; shown and hidden with it.
     WeakRef<GameObject> _closeButtonContainer;

@@ -4,17 +4,18 @@
 #include <cmath>
 
 #include "ads/CustomRewardedVideoButton.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/UiText.h"
 
 namespace cubeisles {
 
-CountdownRewardedVideoButtonElement::CountdownRewardedVideoButtonElement(
-    const CountdownRewardedVideoButtonElement& other)
-    : RewardedVideoButtonBehaviour(other),
-      _pairedRewardedButton(other._pairedRewardedButton),
-      _countdownText(other._countdownText),
-      _countdownImage(other._countdownImage) {}
+void CountdownRewardedVideoButtonElement::RemapReferences(const ReferenceMap& copies) {
+    RewardedVideoButtonBehaviour::RemapReferences(copies);
+    copies.Remap(_pairedRewardedButton);
+    copies.Remap(_countdownText);
+    copies.Remap(_countdownImage);
+}
 
 void CountdownRewardedVideoButtonElement::SetPairedButton(CustomRewardedVideoButton* paired) {
     _pairedRewardedButton = paired;

@@ -12,11 +12,21 @@ class CustomRewardedVideoButton;
 class RectNode;
 class UiText;
 
-class CountdownRewardedVideoButtonElement : public RewardedVideoButtonBehaviour {
+/// The parts a countdown button shows its countdown on, and the button it is paired with.
+struct CountdownRewardedVideoButtonSettings {
+    WeakRef<CustomRewardedVideoButton> _pairedRewardedButton;  ///< disabled while the countdown runs
+    WeakRef<UiText> _countdownText;                            ///< the seconds left
+    WeakRef<RectNode> _countdownImage;                         ///< the ring that empties
+};
+
+class CountdownRewardedVideoButtonElement : public RewardedVideoButtonBehaviour,
+                                            public CountdownRewardedVideoButtonSettings {
     CUBEISLES_COMPONENT(CountdownRewardedVideoButtonElement)
 public:
+    using Settings = CountdownRewardedVideoButtonSettings;
+    using SettingsParent = RewardedVideoButtonBehaviour;
+
     CountdownRewardedVideoButtonElement() = default;
-    CountdownRewardedVideoButtonElement(const CountdownRewardedVideoButtonElement& other);
 
     /// The countdown ran out while the element was enabled.
     Event<> CountdownFinished;
@@ -35,10 +45,7 @@ protected:
     void OnEnable() override;
     void Update() override;
     void OnCountDownFinished() override;
-
-    WeakRef<CustomRewardedVideoButton> _pairedRewardedButton;
-    WeakRef<UiText> _countdownText;
-    WeakRef<RectNode> _countdownImage;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
     Subscription _pairedToken;

@@ -10,7 +10,6 @@ class CustomRewardedVideoButton : public RewardedVideoButtonBehaviour {
     CUBEISLES_COMPONENT(CustomRewardedVideoButton)
 public:
     CustomRewardedVideoButton() = default;
-    CustomRewardedVideoButton(const CustomRewardedVideoButton& other) : RewardedVideoButtonBehaviour(other) {}
 
     /// Raised with the new enabled state, before the button itself changes.
     Event<bool> OnEnabledStatusChanged;

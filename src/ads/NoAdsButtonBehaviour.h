@@ -12,16 +12,17 @@ namespace cubeisles {
 
 class Button;
 
-class NoAdsButtonBehaviour : public Component {
-    CUBEISLES_COMPONENT(NoAdsButtonBehaviour)
-public:
-    NoAdsButtonBehaviour() = default;
-    // A copy keeps the click handler and starts with no subscriptions.
-    NoAdsButtonBehaviour(const NoAdsButtonBehaviour& other)
-        : Component(other), OnClickHandler(other.OnClickHandler) {}
-
+struct NoAdsButtonSettings {
     /// What a press does when there is a connection; nothing unless set.
     std::function<void()> OnClickHandler = [] {};
+};
+
+/// A copy keeps the click handler and starts with no subscriptions.
+class NoAdsButtonBehaviour : public Component, public NoAdsButtonSettings {
+    CUBEISLES_COMPONENT(NoAdsButtonBehaviour)
+public:
+    using Settings = NoAdsButtonSettings;
+    NoAdsButtonBehaviour() = default;
 
     /// Shows the button exactly while ads are active.
     void Evaluate();

@@ -66,18 +66,10 @@ void Listen(std::vector<Subscription>& subscriptions, Event<Args...>& event, Han
 
 }  // namespace
 
-QorAd::QorAd()
-    : iOS(PlatformSettings::FromSettings(Settings::Current(), "iOS")),
-      Android(PlatformSettings::FromSettings(Settings::Current(), "Android")) {}
-
-QorAd::QorAd(const QorAd& other)
-    : Component(other),
-      iOS(other.iOS),
-      Android(other.Android),
-      SucceedRewardedInEditor(other.SucceedRewardedInEditor),
-      BadConnectionInEditor(other.BadConnectionInEditor),
-      AvailableAfterInEditor(other.AvailableAfterInEditor),
-      Log(other.Log) {}
+QorAd::QorAd() {
+    iOS = PlatformSettings::FromSettings(cubeisles::Settings::Current(), "iOS");
+    Android = PlatformSettings::FromSettings(cubeisles::Settings::Current(), "Android");
+}
 
 QorAd* QorAd::Instance() {
     return State().Instance.Get();

@@ -30,9 +30,24 @@ class IAdMediation;
 class IAdRevenueReporter;
 class IAdRevenueAnalytics;
 
-class QorAd : public Component {
+/// What an ad manager is given when it is authored; a new manager takes the platforms from the program's
+/// settings, a copy takes the original's record and starts with no ads in flight.
+struct QorAdSettings {
+    PlatformSettings iOS;      ///< ad units and switches on iOS
+    PlatformSettings Android;  ///< ad units and switches everywhere else
+    /// Development machines: a simulated viewer watches rewarded videos to the end (else leaves early).
+    bool SucceedRewardedInEditor = true;
+    /// Development machines: the first rewarded video loads slowly, in AvailableAfterInEditor seconds.
+    bool BadConnectionInEditor = false;
+    int AvailableAfterInEditor = 10;          ///< seconds; see BadConnectionInEditor
+    QorLog Log{"QorAd", DebugLevels::Debug};  ///< component "QorAd", level Debug
+};
+
+class QorAd : public Component, public QorAdSettings {
     CUBEISLES_COMPONENT(QorAd)
 public:
+    using Settings = QorAdSettings;
+
     /// The only slot key in use.
     static constexpr const char* DefaultKey = "Default";
     /// Seconds a rewarded video that is loading is waited for.
@@ -41,8 +56,6 @@ public:
     static constexpr float kQueueIntervalSeconds = 1;
 
     QorAd();
-    // A copy keeps the authored configuration and starts with none of the run-time state.
-    QorAd(const QorAd& other);
 
     /// The ad manager; none before one has come alive or after it is gone.
     static QorAd* Instance();
@@ -62,20 +75,8 @@ public:
     /// An interstitial start was attempted while one was ready or loading.
     static inline Event<> InterstitialStartAttempted;
 
-    // --- authored ---
-    PlatformSettings iOS;
-    PlatformSettings Android;
-    /// Development machines: a simulated viewer watches rewarded videos to the end (else leaves early).
-    bool SucceedRewardedInEditor = true;
-    /// Development machines: the first rewarded video loads slowly, in AvailableAfterInEditor seconds.
-    bool BadConnectionInEditor = false;
-    int AvailableAfterInEditor = 10;
-
     /// Whether the banner is on screen.
     bool IsBannerVisible = false;
-    /// Component "QorAd", level Debug.
-    QorLog Log{"QorAd", DebugLevels::Debug};
-
     // --- switches ---
     /// Sets the format switches (each also needs the configuration's IsAdsActive) and, once a connection
     /// exists, brings the SDK up, registers its callbacks and starts loading.

@@ -13,6 +13,7 @@
 #include "gamemaster/QorGmValueText.h"
 #include "gamemaster/QorRemoteSettingsProvider.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "runtime/CoroutineController.h"
@@ -33,18 +34,11 @@ bool IsWatchable() {
 
 }  // namespace
 
-RewardedVideoButtonBehaviour::RewardedVideoButtonBehaviour(const RewardedVideoButtonBehaviour& other)
-    : Component(other),
-      Log(other.Log),
-      _countdownEnabled(other._countdownEnabled),
-      _remoteKey(other._remoteKey),
-      _defaultValue(other._defaultValue),
-      _blackenImages(other._blackenImages),
-      _shouldRateUsBlockCountdown(other._shouldRateUsBlockCountdown),
-      _rewardedVideoSource(other._rewardedVideoSource),
-      _noInternetIcon(other._noInternetIcon),
-      _container(other._container),
-      _isReusable(other._isReusable) {}
+void RewardedVideoButtonBehaviour::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(_blackenImages);
+    copies.Remap(_noInternetIcon);
+    copies.Remap(_container);
+}
 
 void RewardedVideoButtonBehaviour::SetCountdown(bool enabled, std::string remoteKey, float defaultValue) {
     _countdownEnabled = enabled;

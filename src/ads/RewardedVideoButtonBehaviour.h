@@ -28,9 +28,27 @@ class Button;
 class GameObject;
 class IAdOverlays;
 
-class RewardedVideoButtonBehaviour : public Component {
+/// What a rewarded-video button is given when it is authored, with its defaults. A copy takes this (its
+/// objects pointed at the copy's own where they lie in the copied tree) and starts with no locks held, no
+/// handler and no subscribers.
+struct RewardedVideoButtonSettings {
+    bool _countdownEnabled = false;  ///< a countdown runs before the button can be pressed
+    std::string _remoteKey;          ///< remote value of the countdown's seconds
+    float _defaultValue = 0;         ///< the countdown's seconds when the remote value is missing
+    std::vector<WeakRef<GameObject>> _blackenImages;                 ///< greyed while the button is disabled
+    bool _shouldRateUsBlockCountdown = false;                        ///< a rate-us prompt holds the countdown
+    std::string _rewardedVideoSource;                                ///< reported as the video's source
+    WeakRef<GameObject> _noInternetIcon;                             ///< shown while offline
+    WeakRef<GameObject> _container;                                  ///< switched with the button's activity
+    bool _isReusable = false;                                        ///< stays usable after a finished video
+    QorLog Log{"RewardedVideoButtonBehaviour", DebugLevels::Debug};  ///< level Debug
+};
+
+class RewardedVideoButtonBehaviour : public Component, public RewardedVideoButtonSettings {
     CUBEISLES_COMPONENT(RewardedVideoButtonBehaviour)
 public:
+    using Settings = RewardedVideoButtonSettings;
+
     // The reasons that hold the enable lock (their texts are the lock keys).
     static constexpr const char* ActiveReason = "Active";
     static constexpr const char* RewardedWatchableStateReason = "RewardedWatchableState";
@@ -44,8 +62,6 @@ public:
     static constexpr const char* LiveTuneRunningReason = "LiveTuneRunning";
 
     RewardedVideoButtonBehaviour() = default;
-    // A copy keeps what was authored and starts with no locks held, no handler and no subscribers.
-    RewardedVideoButtonBehaviour(const RewardedVideoButtonBehaviour& other);
 
     // --- authoring ---
     /// A timer button of `defaultValue` seconds, or of the remote float `remoteKey` when one is given.
@@ -80,7 +96,6 @@ public:
     /// The countdown is suppressed for this enabling (the next interstitial slot is the rate-us prompt's).
     bool InRateUsState = false;
     /// Component "RewardedVideoButtonBehaviour", level Debug.
-    QorLog Log{"RewardedVideoButtonBehaviour", DebugLevels::Debug};
 
     /// Share of the countdown left (timer buttons), -1 with an error otherwise.
     float RemainingPercentage() const;
@@ -109,6 +124,7 @@ protected:
     void OnDisable() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationFocus(bool focused) override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
     virtual void InternalActive(bool active);
     virtual void InternalEnable(bool enabled);
@@ -117,16 +133,6 @@ protected:
 
     /// Starts the rewarded video and keeps the button disabled until its outcome.
     bool DefaultClickHandler();
-
-    bool _countdownEnabled = false;
-    std::string _remoteKey;
-    float _defaultValue = 0;
-    std::vector<WeakRef<GameObject>> _blackenImages;
-    bool _shouldRateUsBlockCountdown = false;
-    std::string _rewardedVideoSource;
-    WeakRef<GameObject> _noInternetIcon;
-    WeakRef<GameObject> _container;
-    bool _isReusable = false;
 
     float _initialTime = 0;
     std::string _countDownKey;

@@ -31,6 +31,7 @@
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
 #include "runtime/InternetConnectionController.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 namespace {
@@ -180,8 +181,8 @@ AdsDemo AddAdsDemo(const CommandLine& cl) {
     RectNode* safe = Ui::CreateSafeArea(demo.Root);
 
     // Top left, level with the crystal counter on the right and clear of the title below it.
-    demo.WatchButton = Ui::CreatePillButton("WatchAdButton", safe, "WATCH AD", UiStyle::Magenta,
-                                            UiStyle::MagentaEdge, {400, 104});
+    demo.WatchButton = Ui::CreatePillButton("WatchAdButton", safe, Texts::Get("AdsDemo/WatchAd"),
+                                            UiStyle::Magenta, UiStyle::MagentaEdge, {400, 104});
     RectNode* pill = NodeOf(demo.WatchButton);
     pill->SetAnchor({0, 1});
     pill->SetPivot({0, 1});
@@ -216,7 +217,8 @@ AdsDemo AddAdsDemo(const CommandLine& cl) {
     NodeOf(demo.RewardCount)->Stretch();
 
     // What a watched video pays, rising from the pill.
-    UiText* notice = Ui::CreateText("RewardNotice", safe, "+1 REWARD", UiStyle::BodySize, UiStyle::Gold);
+    UiText* notice = Ui::CreateText("RewardNotice", safe, Texts::Get("AdsDemo/RewardNotice"),
+                                    UiStyle::BodySize, UiStyle::Gold);
     UiStyle::OverWorld(*notice);
     notice->SetFitToText(true, true);
     RectNode* noticeNode = NodeOf(notice);

@@ -9,7 +9,10 @@
 #include "ads/CustomRewardedVideoButton.h"
 #include "ads/QorAd.h"
 #include "app/GameEventLog.h"
+#include "data/PlayerData.h"
 #include "game/screens/GameOverPopup.h"
+#include "game/screens/LootBoxPopup.h"
+#include "game/screens/PrizeMachinePopup.h"
 #include "game/screens/VictoryPopup.h"
 #include "game/session/GameController.h"
 #include "game/session/SeededRandom.h"
@@ -46,17 +49,13 @@ IslandBehaviour* CurrentIsland() {
 }  // namespace
 
 AutoplayPlayer::AutoplayPlayer() = default;
-AutoplayPlayer::AutoplayPlayer(const AutoplayPlayer& other)
-    : Component(other),
-      MissRate(other.MissRate),
-      Seed(other.Seed),
-      SettleSeconds(other.SettleSeconds),
-      PopupSeconds(other.PopupSeconds),
-      HandsOff(other.HandsOff) {}
 AutoplayPlayer::~AutoplayPlayer() = default;
 
 void AutoplayPlayer::Awake() {
     _random = std::make_unique<SeededRandom>(Seed);
+    // The popups' choices draw from a generator of their own, so that the shots' draws stay the same
+    // whichever popups a run meets.
+    _choices = std::make_unique<SeededRandom>(Seed ^ 0x9E3779B97F4A7C15ULL);
     _launched =
         ProjectileBehaviour::Launched.Subscribe([this](ProjectileBehaviour*) { _phase = Phase::InFlight; });
     _detonated =
@@ -234,9 +233,54 @@ bool AutoplayPlayer::HandlePopup() {
         return true;
     }
     std::string type;
+    std::string phase;  // a new phase restarts the look before the press
     const Component* control = nullptr;
     std::string choice;
-    if (auto* victory = dynamic_cast<VictoryPopup*>(view)) {
+    if (auto* lootBox = dynamic_cast<LootBoxPopup*>(view)) {
+        type = "LootBoxPopup";
+        if (!lootBox->IsOpened()) {
+            phase = "closed";
+            control = TapPoint(lootBox->_rewardButton.Get())
+                          ? static_cast<const Component*>(lootBox->_rewardButton.Get())
+                          : nullptr;
+            choice = "reveal";
+            if (!control) {
+                control = lootBox->_noThanksButton.Get();  // no video to watch
+                choice = "decline";
+            }
+        } else {
+            phase = "opened";
+            control = lootBox->_okButton.Get();
+            choice = "collect";
+        }
+    } else if (auto* machine = dynamic_cast<PrizeMachinePopup*>(view)) {
+        type = "PrizeMachinePopup";
+        GameObject* blocker = machine->_inputPreventer.Get();
+        if (blocker && blocker->ActiveInHierarchy()) return true;  // the prize is still arriving
+        GameObject* offer = machine->_adContainer.Get();
+        std::vector<const Component*> boxes;
+        for (auto& item : machine->_items)
+            if (PrizeMachineItemElement* box = item.Get(); box && !box->Unlocked)
+                if (Button* button = box->_button.Get(); button && button->Interactable())
+                    boxes.push_back(box);
+        if (offer && offer->ActiveInHierarchy()) {
+            phase = "offer";
+            control = machine->_extraLootBoxButton.Get();
+            choice = "extra-keys";
+        } else if (TapPoint(machine->_noThanksButton.Get())) {
+            phase = "no-thanks";
+            control = machine->_noThanksButton.Get();
+            choice = "no-thanks";
+        } else if (!boxes.empty() && PlayerData::Instance().LootBoxKeys() > 0) {
+            phase =
+                "box" + std::to_string(machine->ClickedBoxAmount()) + (machine->RewardedWatched() ? "+" : "");
+            control = boxes.front();
+            choice = "box";
+            _pendingBoxes = std::move(boxes);
+        } else {
+            return true;  // closing by itself
+        }
+    } else if (auto* victory = dynamic_cast<VictoryPopup*>(view)) {
         type = "VictoryPopup";
         control = victory->_continueButton.Get();
         if (!TapPoint(control)) control = victory->_noAdsContinueButton.Get();
@@ -256,8 +300,8 @@ bool AutoplayPlayer::HandlePopup() {
     } else {
         return true;  // some other popup: wait for it to go
     }
-    if (type != _popup) {
-        _popup = type;
+    if (type + phase != _popup) {
+        _popup = type + phase;
         _popupTimer = PopupSeconds;
         _tapped = false;
     }
@@ -266,6 +310,31 @@ bool AutoplayPlayer::HandlePopup() {
     // A popup still open long after its button was pressed (the press found nothing to do, an ad
     // failed) gets pressed again.
     _tapped = false;
+    // Seeded choices: decline a quarter of the loot boxes, take the extra keys half of the time, open a
+    // box picked at random.
+    if (auto* lootBox = dynamic_cast<LootBoxPopup*>(view); lootBox && choice == "reveal") {
+        if (_choices->Range(0, 4) == 0) {
+            choice = "decline";
+            control = lootBox->_noThanksButton.Get();
+        }
+    } else if (auto* machine = dynamic_cast<PrizeMachinePopup*>(view)) {
+        if (phase == "offer") {
+            if (_choices->Range(0, 2) == 0) {
+                // Declined: wait for "no thanks" to appear.
+                _popupTimer = 0.5f;
+                _popup = type + "no-thanks-wait";
+                if (!TapPoint(machine->_noThanksButton.Get())) return true;
+                choice = "no-thanks";
+                control = machine->_noThanksButton.Get();
+            }
+        } else if (choice == "box" && !_pendingBoxes.empty()) {
+            const int pick = _choices->Range(0, static_cast<int>(_pendingBoxes.size()));
+            control = _pendingBoxes[static_cast<std::size_t>(pick)];
+            if (const auto* box = dynamic_cast<const PrizeMachineItemElement*>(control))
+                choice = "box" + std::to_string(box->Index);
+        }
+        _pendingBoxes.clear();
+    }
     const std::optional<Vector2> point = TapPoint(control);
     if (!point) return true;
     JsonValue fields = JsonValue::MakeObject();

@@ -1,7 +1,9 @@
 #pragma once
 // `--autoplay`: a built-in player that plays the game the way a person does, through the pointer. When a
 // stage is playable it surveys the island's shots, drags sideways to the chosen aim and releases; on the
-// victory and game-over popups it presses their buttons. Asked for a miss rate, it aims a share of its
+// victory and game-over popups it presses their buttons; it reveals (or now and then declines) loot
+// boxes, opens prize boxes picked at random and sometimes takes the extra-keys video, all by seeded
+// choices. Asked for a miss rate, it aims a share of its
 // shots where nothing can be hit (drawn from its own seeded generator, so a run repeats exactly), so
 // that game over, continue and restart are played too. A shot meant to hit that did not detonate is
 // remembered per island design, and the next try there aims elsewhere.
@@ -21,18 +23,22 @@ namespace cubeisles {
 
 class SeededRandom;
 
-class AutoplayPlayer : public Component {
-    CUBEISLES_COMPONENT(AutoplayPlayer)
-public:
+/// How the autoplayer plays, with its defaults; a copy takes this and starts a run of its own.
+struct AutoplayPlayerSettings {
     float MissRate = 0;          ///< share of shots aimed to miss
     std::uint64_t Seed = 1;      ///< seed of the miss draws
     float SettleSeconds = 0.6f;  ///< game seconds between a stage becoming playable and the press
     float PopupSeconds = 1.2f;   ///< game seconds a popup is looked at before its button is pressed
     /// Decides and logs its choices but presses nothing: a replay of its run feeds the recorded presses.
     bool HandsOff = false;
+};
+
+class AutoplayPlayer : public Component, public AutoplayPlayerSettings {
+    CUBEISLES_COMPONENT(AutoplayPlayer)
+public:
+    using Settings = AutoplayPlayerSettings;
 
     AutoplayPlayer();
-    AutoplayPlayer(const AutoplayPlayer& other);
     ~AutoplayPlayer() override;
 
 protected:
@@ -64,7 +70,9 @@ private:
     bool _tapped = false;                ///< the open popup's button has been pressed
     std::optional<Vector2> _tapRelease;  ///< a press to let go of on the next frame
     std::unique_ptr<SeededRandom> _random;
-    int _adsOnScreen = 0;  ///< interstitials and videos started and not yet finished
+    std::unique_ptr<SeededRandom> _choices;       ///< the popups' seeded choices
+    std::vector<const Component*> _pendingBoxes;  ///< the prize boxes that can be opened now
+    int _adsOnScreen = 0;                         ///< interstitials and videos started and not yet finished
     Subscription _launched{}, _detonated{}, _missed{}, _adStarted{}, _adFinished{};
 };
 

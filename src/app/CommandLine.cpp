@@ -75,7 +75,15 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             path(c.RecordFile, "a file");
         else if (a == "--replay")
             path(c.ReplayFile, "a file");
-        else if (a == "--frames") {
+        else if (a == "--language") {
+            if (value(v)) {
+                if (v.size() < 2 || v.size() > 3 ||
+                    v.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
+                    c.Error = "--language needs a language code such as de, got " + v;
+                else
+                    c.Language = v;
+            }
+        } else if (a == "--frames") {
             if (value(v) && (!ParseNumber(v, c.Frames) || c.Frames < 0))
                 c.Error = "--frames needs a count, got " + v;
         } else if (a == "--seed") {
@@ -85,6 +93,25 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
                     c.Seed = s;
                 else
                     c.Error = "--seed needs a number, got " + v;
+            }
+        } else if (a == "--frame-cost-ms") {
+            if (value(v) &&
+                (!ParseNumber(v, c.FrameCostMs) || !(c.FrameCostMs >= 0 && c.FrameCostMs <= 1000)))
+                c.Error = "--frame-cost-ms needs milliseconds from 0 to 1000, got " + v;
+        } else if (a == "--pauses") {
+            // F1,F2,...: frames, ascending, at which the application is paused, resumed, paused...
+            if (value(v)) {
+                std::size_t start = 0;
+                while (c.Error.empty() && start <= v.size()) {
+                    const std::size_t comma = std::min(v.find(',', start), v.size());
+                    int frame = 0;
+                    if (!ParseNumber(v.substr(start, comma - start), frame) || frame < 0 ||
+                        (!c.PauseToggles.empty() && frame <= c.PauseToggles.back()))
+                        c.Error = "--pauses needs ascending frame numbers F1,F2,..., got " + v;
+                    else
+                        c.PauseToggles.push_back(frame);
+                    start = comma + 1;
+                }
             }
         } else if (a == "--size") {
             // WIDTHxHEIGHT
@@ -102,8 +129,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     // A replay repeats the recorded run's setup, frames and input; an option that would change them is
     // refused rather than quietly ignored.
     if (c.Error.empty() && !c.ReplayFile.empty()) {
-        for (const char* option : {"--record", "--autoplay", "--seed", "--size", "--frames",
-                                   "--frames-until-level", "--demo", "--world-only", "--screenshot"})
+        for (const char* option :
+             {"--record", "--autoplay", "--seed", "--size", "--frames", "--frames-until-level", "--demo",
+              "--world-only", "--screenshot", "--frame-cost-ms", "--pauses"})
             if (std::find(given.begin(), given.end(), option) != given.end()) {
                 c.Error =
                     std::string("--replay takes the run from the recording; it cannot be combined with ") +
@@ -182,8 +210,13 @@ const char* CommandLine::HelpText() {
            "  --record FILE       record the run's input, frame times and setup as JSON lines\n"
            "  --replay FILE       play a recording back headless (same frames, deltas and input;\n"
            "                      the data folder, settings and content as the recorded run had them)\n"
+           "  --frame-cost-ms N   simulated clock: a frame costs N ms at the starting size, scaled by the\n"
+           "                      pixels drawn (a slow device, for live quality tuning)\n"
+           "  --pauses F1,F2,...  headless: pause the application at frame F1, resume at F2, and so on\n"
            "  --size WxH          window size (default 540x960)\n"
            "  --seed N            seed for the economy draws and the stand-in SDKs\n"
+           "  --language CODE     language of the texts (en, de; default: the settings file's\n"
+           "                      \"language\", else the device's in a window, else English)\n"
            "  --debug-log         turn debug logging on\n"
            "  --help              this text\n";
 }

@@ -24,7 +24,10 @@ struct CommandLine {
     std::string ContentDir;      ///< authored content folder
     std::string RecordFile;      ///< where the run's input is recorded
     std::string ReplayFile;      ///< a recording to play back headless
+    std::string Language;        ///< two-letter code of the texts' language; empty: settings, then device
     std::optional<std::uint64_t> Seed;
+    float FrameCostMs = 0;          ///< simulated clock: a frame's cost at the starting size (0: none)
+    std::vector<int> PauseToggles;  ///< headless: frames at which the pause state flips, ascending
     int Width = 540;
     int Height = 960;
     bool ShowHelp = false;

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/audio/Audio.h"
+#include "platform/audio/MixerAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameClock.h"
+#include "platform/core/SimulatedFrameCost.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/FramePacer.h"
 #include "platform/desktop/KeyboardInput.h"
@@ -45,10 +48,15 @@ int RunDesktop(const CommandLine& cl, const std::function<void()>& buildScene, b
     Renderer& renderer = Renderer::Instance();
     renderer.SetBackend(std::move(backend));
 
+    // A visible window plays sound on the machine's device; a hidden one (a headless picture) keeps the
+    // silent recorder, as every headless run does.
+    MixerAudioBackend mixer;
+    if (!hidden && mixer.Open()) Audio::SetBackend(&mixer);
+
     FrameLoop& loop = Engine::Loop();
     Subscription keys = KeyboardInput::Instance().KeyDown.Subscribe([&](Key k) {
         if (k == Key::Escape) loop.RequestQuit();
-        if (k == Key::F11) Screen::SetResolution(cl.Width, cl.Height, !Screen::FullScreen());
+        if (k == Key::F11) window.SetFullScreen(!Screen::FullScreen());
     });
     buildScene();
 
@@ -74,7 +82,7 @@ int RunDesktop(const CommandLine& cl, const std::function<void()>& buildScene, b
         // On the simulated clock the network settles before every frame, as in a headless run; a recorded
         // run settles it too, so that answers arrive on the frames its replay will give them.
         if (hidden || !cl.RecordFile.empty()) HttpClient::Instance().WaitForTransfers(60.0);
-        loop.RunFrame(hidden ? simulated.NextDelta() : wall.NextDelta());
+        loop.RunFrame(hidden ? SimulatedFrameCost::Stretch(simulated.NextDelta()) : wall.NextDelta());
         if (!hidden) {
             if (Screen::VSyncCount() != vsyncCount) {
                 vsyncCount = Screen::VSyncCount();
@@ -104,6 +112,7 @@ int RunDesktop(const CommandLine& cl, const std::function<void()>& buildScene, b
     loop.SendApplicationQuit();
     // Components release their registrations while the GL backend and its context still exist.
     Engine::Reset();
+    Audio::SetBackend(nullptr);
     renderer.SetBackend(nullptr);
     window.Close();
     return code;

@@ -3,6 +3,7 @@
 #include <cinttypes>
 
 #include "data/PlayerData.h"
+#include "game/economy/EconomyEvents.h"
 #include "game/screens/VictoryPopup.h"
 #include "game/session/GameController.h"
 #include "game/session/LevelController.h"
@@ -10,12 +11,15 @@
 #include "game/world/IslandTemplateFile.h"
 #include "game/world/KeyBehaviour.h"
 #include "game/world/ProjectileBehaviour.h"
+#include "game/world/QualitySettingsController.h"
 #include "game/world/SceneController.h"
+#include "gamemaster/QorGmLiveTune.h"
 #include "navigation/Nav.h"
 #include "navigation/PopupManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/io/Json.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/UiText.h"
 
 namespace cubeisles {
@@ -135,6 +139,75 @@ void GameEventLog::Subscribe() {
     _missed = ProjectileBehaviour::Missed.Subscribe(
         [this](ProjectileBehaviour*) { Write("Missed", StageFields()); });
     _key = KeyBehaviour::KeyCollected.Subscribe([this] { Write("KeyCollected", StageFields()); });
+    // After the session controller's own handler: the setting's effects are in place when logged.
+    _quality = QorGmLiveTune::QualitySettingsApplied.Subscribe([this](int setting) {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("setting", setting);
+        fields.Set("level", static_cast<int>(QualitySettingsController::QualityLevel()));
+        fields.Set("layers", QualitySettingsController::VolumeLayerCount());
+        fields.Set("width", Screen::Width());
+        fields.Set("height", Screen::Height());
+        Write("QualitySettingsApplied", std::move(fields));
+    });
+    SubscribeToEconomy();
+}
+
+void GameEventLog::SubscribeToEconomy() {
+    _lootBoxOffered = EconomyEvents::LootBoxOffered.Subscribe([this](int skin, int coin) {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("skin", skin);
+        fields.Set("coin", coin);
+        Write("LootBoxOffered", std::move(fields));
+    });
+    _lootBoxRevealed = EconomyEvents::LootBoxRevealed.Subscribe([this](int skin, int coin, int balance) {
+        LogCredit();
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("skin", skin);
+        fields.Set("coin", coin);
+        fields.Set("balance", balance);
+        Write("LootBoxRevealed", std::move(fields));
+    });
+    _prizeMachineOpened = EconomyEvents::PrizeMachineOpened.Subscribe([this](int keys, int skin, int coin) {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("keys", keys);
+        fields.Set("bestSkin", skin);
+        fields.Set("bestCoin", coin);
+        Write("PrizeMachineOpened", std::move(fields));
+    });
+    _prizeDrawn =
+        EconomyEvents::PrizeDrawn.Subscribe([this](int box, int skin, int coin, int keys, int balance) {
+            LogCredit();
+            JsonValue fields = JsonValue::MakeObject();
+            fields.Set("box", box);
+            fields.Set("skin", skin);
+            fields.Set("coin", coin);
+            fields.Set("keys", keys);
+            fields.Set("balance", balance);
+            Write("PrizeDrawn", std::move(fields));
+        });
+    _skinUnlocked = EconomyEvents::SkinUnlocked.Subscribe([this](int skin, const std::string& source) {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("skin", skin);
+        fields.Set("source", source);
+        Write("SkinUnlocked", std::move(fields));
+    });
+    _skinSelected = EconomyEvents::SkinSelected.Subscribe([this](int skin) {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("skin", skin);
+        Write("SkinSelected", std::move(fields));
+    });
+    _crystalsSpent =
+        EconomyEvents::CrystalsSpent.Subscribe([this](int amount, const std::string& on, int balance) {
+            // Credits before the spend are logged first; the spend itself is not a credit.
+            _lastCrystals = balance + amount;
+            LogCredit();
+            _lastCrystals = balance;
+            JsonValue fields = JsonValue::MakeObject();
+            fields.Set("amount", amount);
+            fields.Set("on", on);
+            fields.Set("balance", balance);
+            Write("CrystalsSpent", std::move(fields));
+        });
 }
 
 void GameEventLog::SubscribeToPopups() {
@@ -156,6 +229,10 @@ void GameEventLog::SubscribeToPopups() {
 void GameEventLog::Update() {
     // The navigation managers are made with the screens, which may come after the log.
     if (!_popupOpened) SubscribeToPopups();
+    LogCredit();
+}
+
+void GameEventLog::LogCredit() {
     const int crystals = PlayerData::Instance().Crystals();
     if (crystals == _lastCrystals) return;
     JsonValue fields = JsonValue::MakeObject();
@@ -175,6 +252,13 @@ void GameEventLog::Unsubscribe() {
     _key.Reset();
     _popupOpened.Reset();
     _popupClosed.Reset();
+    _lootBoxOffered.Reset();
+    _lootBoxRevealed.Reset();
+    _prizeMachineOpened.Reset();
+    _prizeDrawn.Reset();
+    _skinUnlocked.Reset();
+    _skinSelected.Reset();
+    _crystalsSpent.Reset();
 }
 
 void GameEventLog::Close() {

@@ -2,7 +2,9 @@
 // `--events FILE`: every game event as one JSON object per line, with the frame number and the game time,
 // so that a run can be checked (and compared byte for byte with another). Each line is in the file as soon
 // as its event has happened, so the log can be followed while the game runs and survives a crash. The log
-// listens to the game's static events; crystals are followed by their balance, so any credit shows.
+// listens to the game's static events; crystals are followed by their balance, so any credit shows. The
+// economy's events (loot boxes, prize machine, skins, spends) carry their ids, amounts and the balance
+// after; a spend is logged as CrystalsSpent only, so the balance is the credits less the spends.
 
 #include <cstdio>
 #include <string>
@@ -13,14 +15,16 @@
 
 namespace cubeisles {
 
-class GameEventLog : public Component {
+struct GameEventLogSettings {
+    std::string File;  ///< where the lines go; set before the component wakes
+};
+
+class GameEventLog : public Component, public GameEventLogSettings {
     CUBEISLES_COMPONENT(GameEventLog)
 public:
+    using Settings = GameEventLogSettings;
     GameEventLog() = default;
-    GameEventLog(const GameEventLog& other) : Component(other), File(other.File) {}
     ~GameEventLog() override;
-
-    std::string File;  ///< where the lines go; set before the component wakes
 
     /// The live log, or none.
     static GameEventLog* Current();
@@ -39,12 +43,17 @@ private:
     void Subscribe();
     void Unsubscribe();
     void SubscribeToPopups();
+    void SubscribeToEconomy();
+    /// Writes CrystalsCredited when the balance moved since the last line about it.
+    void LogCredit();
     void Close();
 
     std::FILE* _out = nullptr;
     int _lastCrystals = 0;
     Subscription _stageStarted{}, _stageCompleted{}, _levelUp{}, _launched{}, _detonated{}, _missed{}, _key{};
-    Subscription _popupOpened{}, _popupClosed{};
+    Subscription _popupOpened{}, _popupClosed{}, _quality{};
+    Subscription _lootBoxOffered{}, _lootBoxRevealed{}, _prizeMachineOpened{}, _prizeDrawn{}, _skinUnlocked{},
+        _skinSelected{}, _crystalsSpent{};
 };
 
 }  // namespace cubeisles

@@ -10,10 +10,12 @@
 #include "app/CommandLine.h"
 #include "app/GameEventLog.h"
 #include "app/NavLoadingOverlay.h"
+#include "game/economy/SkinCatalogue.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/LoadingGameOverlay.h"
 #include "game/session/GameController.h"
 #include "game/session/LevelsCollection.h"
+#include "game/session/SoundEffects.h"
 #include "game/world/CameraBlendWatcher.h"
 #include "game/world/IslandFactory.h"
 #include "game/world/IslandTemplateFile.h"
@@ -28,6 +30,7 @@
 #include "gamemaster/QorGm.h"
 #include "navigation/ContentManagerBase.h"
 #include "navigation/QorNavigation.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/io/NetworkReachability.h"
@@ -195,6 +198,7 @@ bool BuildGameScene(const GameSceneOptions& options) {
     if (!playable) return false;
     game->_playerController = player;
     game->_stageFieldMaterialController = fieldColours;
+    game->_skinCatalogue = LoadSkinCatalogue(options.ContentDir);
     WeakRef<GameController> weakGame(game);
     blendWatcher->onCameraBlendCompleteEvent.SubscribeForever([weakGame](VirtualCamera*, VirtualCamera*) {
         if (GameController* controller = weakGame.Get()) controller->OnCameraSnappedToCurrentIsland();
@@ -209,6 +213,10 @@ bool BuildGameScene(const GameSceneOptions& options) {
         logObject->AddComponent<GameEventLog>()->File = options.EventsFile;
         logObject->SetActive(true);
     }
+
+    // The sounds of play, over the clips of the content folder (made by tools/sounds).
+    Audio::LoadFolder(options.ContentDir / "sounds");
+    GameObject::Create("Sounds")->AddComponent<SoundEffects>();
 
     // The ad manager comes after the session controller, which has brought the player record up.
     AdMediation::SetDesktopSettings(options.AdNetwork);

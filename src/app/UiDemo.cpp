@@ -14,6 +14,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 namespace {
@@ -185,14 +186,15 @@ UiDemo AddUiDemo() {
     demo.Counter->SetFitToText(true, true);
 
     // --- title ---
-    demo.Title = Ui::CreateText("Title", safe, "CUBE ISLES", UiStyle::TitleSize, UiStyle::TextWhite);
+    demo.Title =
+        Ui::CreateText("Title", safe, Texts::Get("UiDemo/Title"), UiStyle::TitleSize, UiStyle::TextWhite);
     UiStyle::OverWorld(*demo.Title);
     demo.Title->SetLetterSpacing(4);
     demo.Title->SetFitToText(true, true);
     RectNode* titleNode = NodeOf(demo.Title);
     titleNode->SetAnchor({0.5f, 0.8f});
-    UiText* subtitle =
-        Ui::CreateText("Subtitle", safe, "TAP A BUTTON!", UiStyle::BodySize, UiStyle::TextWhite);
+    UiText* subtitle = Ui::CreateText("Subtitle", safe, Texts::Get("UiDemo/Subtitle"), UiStyle::BodySize,
+                                      UiStyle::TextWhite);
     UiStyle::OverWorld(*subtitle);
     subtitle->SetFitToText(true, true);
     NodeOf(subtitle)->SetAnchor({0.5f, 0.8f});
@@ -209,8 +211,8 @@ UiDemo AddUiDemo() {
     buttonRow->SetFitToContent(true, true);
     demo.AddButton =
         Ui::CreatePillButton("AddButton", buttons, "+10", UiStyle::Green, UiStyle::GreenEdge, {440, 156});
-    demo.DoubleButton = Ui::CreatePillButton("DoubleButton", buttons, "DOUBLE", UiStyle::Magenta,
-                                             UiStyle::MagentaEdge, {440, 156});
+    demo.DoubleButton = Ui::CreatePillButton("DoubleButton", buttons, Texts::Get("UiDemo/Double"),
+                                             UiStyle::Magenta, UiStyle::MagentaEdge, {440, 156});
     // The rewarded-video look: a play triangle in a darker disc, the label moved over to make room.
     RectNode* doubleNode = NodeOf(demo.DoubleButton);
     UiImage* disc = Ui::CreateImage("PlayDisc", doubleNode, UiStyle::MagentaEdge, {92, 92});

@@ -12,6 +12,7 @@
 #include "app/DesktopRun.h"
 #include "app/GameScene.h"
 #include "app/InputRecording.h"
+#include "app/LanguageAndLinks.h"
 #include "app/NavLoadingOverlay.h"
 #include "app/NavigationDemo.h"
 #include "app/SimulatedCalendar.h"
@@ -20,6 +21,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FrameClock.h"
 #include "platform/core/SharedRandom.h"
+#include "platform/core/SimulatedFrameCost.h"
 #include "platform/core/Time.h"
 #include "platform/desktop/PointerInput.h"
 #include "platform/io/DataDirectory.h"
@@ -81,7 +83,10 @@ int main(int argc, char** argv) {
     if (!cl.ContentDir.empty())
         PhysicsLayers::LoadFile(std::filesystem::path(cl.ContentDir) / "physics" / "layers.json");
     QorLog::IsDebugModeOn = cl.DebugLog;
+    ChooseTextLanguage(cl);
+    InstallUrlOpener(cl);
     Screen::ReportSize(cl.Width, cl.Height, replay && replay->Header.FullScreen);
+    SimulatedFrameCost::Set(cl.FrameCostMs, static_cast<long long>(cl.Width) * cl.Height);
     // A recorded window run keeps a calendar that starts at the wall clock's date and moves with the
     // frames' real time, so that its replay sees the same dates on the same frames.
     RecordingHeader header;
@@ -174,11 +179,19 @@ int main(int argc, char** argv) {
     }
     constexpr int kFramesAfterLastLevel = 90;
     int framesLeft = -1;
+    std::size_t nextToggle = 0;
+    bool paused = false;
     for (int i = 0; i < cl.Frames && !loop.QuitRequested(); ++i) {
         // On the simulated clock a request must not finish "sooner" on a faster machine: the network
-        // settles before every frame, so the same run hands back the same answers on the same frames.
+        // settles before every frame (every request has a time limit), so the same run hands back the
+        // same answers on the same frames.
         HttpClient::Instance().WaitForTransfers(60.0);
-        loop.RunFrame(clock.NextDelta());
+        if (nextToggle < cl.PauseToggles.size() && cl.PauseToggles[nextToggle] == i) {
+            ++nextToggle;
+            paused = !paused;
+            loop.SendApplicationPause(paused);
+        }
+        loop.RunFrame(SimulatedFrameCost::Stretch(clock.NextDelta()));
         // Reaching the level ends the run a little later, once the victory has been paid and shown.
         if (cl.UntilLevel > 0 && !cl.Demo && PlayerData::Instance().Level() >= cl.UntilLevel &&
             framesLeft < 0)

@@ -10,6 +10,7 @@
 #include "data/RewardDTO.h"
 #include "data/StringStat.h"
 #include "data/TempStats.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "runtime/VibrationController.h"
 
@@ -61,6 +62,7 @@ std::shared_ptr<StatTable> BuildStats(int maxStageCount) {
     t->Emplace<StringStat>("ConversionData", std::nullopt);
     t->Emplace<StringStat>("AdvertisingId", std::nullopt);
     t->Emplace<BoolStat>("Vibration", true);
+    t->Emplace<BoolStat>("Sound", true);
     t->Emplace<IntStat>("Level", 1, kMax, 1);
     t->Emplace<IntStat>("ClearedStagesCount", 1, maxStageCount, 1);
     t->Emplace<ListStat<std::string>>("RandomGeneratedLevelIndices", std::string());
@@ -99,6 +101,12 @@ PlayerData::PlayerData() {
         auto* vibration = stats ? dynamic_cast<BoolStat*>(stats->Find("Vibration")) : nullptr;
         return vibration ? vibration->Current : true;
     });
+    // The sound switch reaches the engine's audio the same way.
+    Audio::SetSoundSwitch([] {
+        const auto& stats = State().Stats;
+        auto* sound = stats ? dynamic_cast<BoolStat*>(stats->Find("Sound")) : nullptr;
+        return sound ? sound->Current : true;
+    });
 }
 
 PlayerData& PlayerData::Instance() {
@@ -133,6 +141,7 @@ void PlayerData::Rebuild() {
     IsFirstSession = false;
     _deviceId.clear();
     VibrationController::SetVibrationSwitch(nullptr);
+    Audio::SetSoundSwitch(nullptr);
 }
 
 void PlayerData::Load() {
@@ -144,6 +153,12 @@ bool PlayerData::Vibration() const {
 }
 void PlayerData::SetVibration(bool value) {
     PlayerStats::Set<bool>("Vibration", value);
+}
+bool PlayerData::Sound() const {
+    return PlayerStats::Get<bool>("Sound");
+}
+void PlayerData::SetSound(bool value) {
+    PlayerStats::Set<bool>("Sound", value);
 }
 std::int32_t PlayerData::Level() const {
     return PlayerStats::Get<std::int32_t>("Level");

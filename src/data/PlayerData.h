@@ -33,6 +33,9 @@ public:
 
     bool Vibration() const;
     void SetVibration(bool value);
+    /// The sound switch ("Sound"), stored like the vibration switch; read by the engine's audio.
+    bool Sound() const;
+    void SetSound(bool value);
     std::int32_t Level() const;
     void SetLevel(std::int32_t value);
     /// The stage of the current level the player is on, from 1; writes are clamped to 1..MaxStageCount.

@@ -4,8 +4,13 @@
 #include "gamemaster/IQorGmPlayerRecord.h"
 #include "gamemaster/QorGameConfig.h"
 #include "gamemaster/QorGmHelper.h"
+#include "gamemaster/QorGmLiveTune.h"
 #include "gamemaster/QorGmPlayerDataRecord.h"
+#include "gamemaster/QorGmPlayerProgress.h"
+#include "gamemaster/QorGmPlayerStats.h"
 #include "gamemaster/QorGmRemoteSettings.h"
+#include "gamemaster/QorGmReporting.h"
+#include "gamemaster/QorGmRewards.h"
 #include "gamemaster/QorGmValueText.h"
 #include "platform/core/Engine.h"
 #include "platform/core/PlatformLog.h"
@@ -176,8 +181,13 @@ void QorGm::Create() {
     QorGmState& state = State();
     if (state.Created) return;
     state.Created = true;
-    // Reporting, LiveTune, RemoteStats, CrossPromotion, PlayerProgress and Rewards are built here, in
-    // this order, each as soon as its module exists; the slots of the others stay empty.
+    // In this order, which is the order their after-initialized work runs in. A slot whose module does
+    // not exist yet stays empty.
+    state.Reporting = std::make_shared<QorGmReporting>();
+    state.LiveTune = std::make_shared<QorGmLiveTune>();
+    state.RemoteStats = std::make_shared<QorGmPlayerStats>();
+    state.PlayerProgress = std::make_shared<QorGmPlayerProgress>();
+    state.Rewards = std::make_shared<QorGmRewards>();
 }
 
 void QorGm::Initialize() {
@@ -443,6 +453,9 @@ void QorGm::SetLoadingOverlay(ILoadingOverlay* overlay) {
 }
 void QorGm::SetDeviceFacts(std::optional<QorGmDeviceFacts> facts) {
     TheSeams().DeviceFacts = std::move(facts);
+}
+QorGmDeviceFacts QorGm::DeviceFacts() {
+    return TheSeams().DeviceFacts ? *TheSeams().DeviceFacts : QorGmDeviceFacts::FromPlatform();
 }
 void QorGm::SetTimeouts(QorGmTimeouts timeouts) {
     TheSeams().Timeouts = timeouts;

@@ -115,6 +115,8 @@ public:
     static void SetLoadingOverlay(ILoadingOverlay* overlay);
     /// Pins the device facts sent at initialization (tools, tests); none reads the platform's.
     static void SetDeviceFacts(std::optional<QorGmDeviceFacts> facts);
+    /// The device facts the reports send: the pinned ones, else the platform's.
+    static QorGmDeviceFacts DeviceFacts();
     /// Request time limits; tests shorten them.
     static void SetTimeouts(QorGmTimeouts timeouts);
     static QorGmTimeouts Timeouts();

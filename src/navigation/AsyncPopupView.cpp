@@ -19,8 +19,6 @@ void StopIfRunning(const std::shared_ptr<QorCoroutine>& routine) {
 }
 }  // namespace
 
-AsyncPopupView::AsyncPopupView(const AsyncPopupView& other) : PopupView(other), _log(other._log) {}
-
 bool AsyncPopupView::CheckRequiredConditions(const std::shared_ptr<AsyncPopupParams>& /*asyncPopupParams*/) {
     return true;
 }

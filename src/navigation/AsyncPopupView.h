@@ -16,14 +16,21 @@ namespace cubeisles {
 
 class QorCoroutine;
 
-class AsyncPopupView : public PopupView {
+/// What a popup that prepares its content is given when it is authored.
+struct AsyncPopupViewSettings {
+    QorLog _log{"AsyncPopupView", DebugLevels::Info};  ///< component "AsyncPopupView", level Info
+};
+
+class AsyncPopupView : public PopupView, public AsyncPopupViewSettings {
     CUBEISLES_COMPONENT(AsyncPopupView)
 public:
+    using Settings = AsyncPopupViewSettings;
+    using SettingsParent = PopupView;
+
     /// Seconds of real time between two looks at the clock while waiting.
     static constexpr float WaitTimerInterval = 0.1f;
 
     AsyncPopupView() = default;
-    AsyncPopupView(const AsyncPopupView& other);
 
     /// The kept record (a plain popup record is wrapped with no time limit).
     std::shared_ptr<AsyncPopupParams> PopupParams;
@@ -46,8 +53,6 @@ protected:
     /// The preparation; by default it waits one frame.
     virtual Routine InitializeContent();
     void OnDestroy() override;
-
-    QorLog _log{"AsyncPopupView", DebugLevels::Info};
 
 private:
     // Takes the view weakly: the view may go while the routine waits.

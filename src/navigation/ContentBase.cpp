@@ -5,8 +5,6 @@
 
 namespace cubeisles {
 
-ContentBase::ContentBase(const ContentBase& other) : Component(other), IsSuccess(other.IsSuccess) {}
-
 void ContentBase::Initialize(const std::shared_ptr<ContentParams>& contentParams) {
     if (!contentParams) return;
     OpenCallback = contentParams->OpenCallback;

@@ -16,12 +16,19 @@ namespace cubeisles {
 
 class RectNode;
 
-class ContentBase : public Component {
+/// What a view is given when it is authored; a copy takes this and starts with no record (params,
+/// callbacks, content type) and no subscribers.
+struct ContentBaseSettings {
+    /// Outcome passed to Closed and CloseCallback; concrete views set it.
+    bool IsSuccess = true;
+};
+
+class ContentBase : public Component, public ContentBaseSettings {
     CUBEISLES_COMPONENT(ContentBase)
 public:
+    using Settings = ContentBaseSettings;
+
     ContentBase() = default;
-    // A copy keeps what was authored (the outcome) and starts with no record and no subscribers.
-    ContentBase(const ContentBase& other);
 
     /// The key the view is open under.
     std::string ContentType;
@@ -34,8 +41,6 @@ public:
     Event<bool> Closed;
     /// The view is being shown.
     Event<> Opening;
-    /// Outcome passed to Closed and CloseCallback; concrete views set it.
-    bool IsSuccess = true;
 
     /// Takes the callbacks and the content type from the record.
     void Initialize(const std::shared_ptr<ContentParams>& contentParams);

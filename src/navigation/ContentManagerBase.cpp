@@ -1,6 +1,7 @@
 #include "navigation/ContentManagerBase.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/ui/RectNode.h"
 #include "runtime/CoroutineController.h"
 
@@ -16,17 +17,23 @@ ContentManagerBase::ContentManagerBase() {
     Variations[DefaultVariation];
 }
 
-ContentManagerBase::ContentManagerBase(const ContentManagerBase& other)
-    : Component(other), Log(other.Log), ContentLayer(other.ContentLayer) {
-    for (const auto& [variation, table] : other.Variations) {
-        auto& copy = Variations[variation];
-        for (const auto& [type, definition] : table) {
-            // Only built views can be shared; a copy builds its own from the same function.
-            if (!definition.Factory) continue;
-            ContentDefinition d;
-            d.Factory = definition.Factory;
-            d.ViewType = definition.ViewType;
-            copy[type] = std::move(d);
+void ContentManagerBase::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(ContentLayer);
+    for (auto& [variation, table] : Variations) {
+        for (auto it = table.begin(); it != table.end();) {
+            ContentDefinition& definition = it->second;
+            auto* copy = dynamic_cast<ContentBase*>(copies.CopyOf(definition.View.Get()));
+            if (copy) {
+                definition.View = WeakRef<ContentBase>(copy);
+            } else if (definition.Factory) {
+                // A view built outside the copied tree stays the original's; the copy builds its own.
+                definition.View = {};
+            } else {
+                // A ready-made view outside the tree cannot be shared, and there is nothing to build.
+                it = table.erase(it);
+                continue;
+            }
+            ++it;
         }
     }
 }

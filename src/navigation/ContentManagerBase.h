@@ -21,22 +21,31 @@ namespace cubeisles {
 
 class RectNode;
 
-class ContentManagerBase : public Component {
+/// What a content manager is given when it is authored. A copy takes this with its references pointed at
+/// the copy's own parts; of the definitions it keeps the ready-made views inside the copied tree and the
+/// build functions (a copy builds its own views), and none of the active state or subscribers.
+struct ContentManagerBaseSettings {
+    /// Definition tables per variation name; starts with one empty "Default" table.
+    std::map<std::string, ContentDefinitionDictionary> Variations;
+    QorLog Log{"ContentManagerBase", DebugLevels::Info};  ///< level Info
+    /// Node the views are built under; none: the manager's own node.
+    WeakRef<RectNode> ContentLayer;
+};
+
+class ContentManagerBase : public Component, public ContentManagerBaseSettings {
     CUBEISLES_COMPONENT(ContentManagerBase)
 public:
+    using Settings = ContentManagerBaseSettings;
+
     /// The variation that always exists and that every fallback uses.
     static constexpr const char* DefaultVariation = "Default";
 
     ContentManagerBase();
-    // A copy keeps the definitions (not the built views) and none of the active state or subscribers.
-    ContentManagerBase(const ContentManagerBase& other);
 
     /// Where the selected UI variation comes from (the game configuration's `UiVariation`); none means
     /// "Default". The navigation layer cannot see the configuration, so the game installs this.
     static void SetUiVariationSource(std::function<std::string()> source);
 
-    /// Definition tables per variation name; starts with one empty "Default" table.
-    std::map<std::string, ContentDefinitionDictionary> Variations;
     /// Record of the active content; none when nothing is active.
     std::shared_ptr<ContentParams> ActiveParams;
     /// The active view; none when nothing is active.
@@ -47,9 +56,6 @@ public:
     Event<const std::string&> Closing;
     Event<const std::string&> Closed;
     Event<const std::string&> ActiveViewChanged;
-    QorLog Log{"ContentManagerBase", DebugLevels::Info};
-    /// Node the views are built under; none: the manager's own node.
-    WeakRef<RectNode> ContentLayer;
 
     /// The definition table of the selected UI variation (falls back to "Default", with an error).
     ContentDefinitionDictionary& Definitions();
@@ -94,6 +100,7 @@ public:
 protected:
     void Start() override;
     void OnDestroy() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
     /// View class → content type, from the definitions selected when the manager started.
     std::map<std::type_index, std::string> _typeDictionary;

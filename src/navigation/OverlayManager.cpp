@@ -2,12 +2,15 @@
 
 #include "navigation/ContentAnimations.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/ui/UiImage.h"
 
 namespace cubeisles {
 
-OverlayManager::OverlayManager(const OverlayManager& other)
-    : ContentManagerBase(other), Log(other.Log), _initialBackgroundColor(other._initialBackgroundColor) {}
+void OverlayManager::RemapReferences(const ReferenceMap& copies) {
+    ContentManagerBase::RemapReferences(copies);
+    copies.Remap(BackgroundImage);
+}
 
 void OverlayManager::Awake() {
     if (UiImage* background = BackgroundImage.Get()) _initialBackgroundColor = background->GetColor();

@@ -14,16 +14,23 @@ namespace cubeisles {
 
 class UiImage;
 
-class OverlayManager : public ContentManagerBase {
-    CUBEISLES_COMPONENT(OverlayManager)
-public:
-    OverlayManager() = default;
-    OverlayManager(const OverlayManager& other);
-
-    WeakRef<OverlayView> PreviousOverlayView;
+/// What an overlay manager is given when it is authored, over its content manager's record.
+struct OverlayManagerSettings {
     /// The full-screen image behind the overlay.
     WeakRef<UiImage> BackgroundImage;
-    QorLog Log{"ContentManagerBase", DebugLevels::Info};
+    QorLog Log{"ContentManagerBase", DebugLevels::Info};  ///< level Info
+};
+
+class OverlayManager : public ContentManagerBase, public OverlayManagerSettings {
+    CUBEISLES_COMPONENT(OverlayManager)
+public:
+    using Settings = OverlayManagerSettings;
+    using SettingsParent = ContentManagerBase;
+    using OverlayManagerSettings::Log;
+
+    OverlayManager() = default;
+
+    WeakRef<OverlayView> PreviousOverlayView;
 
     /// The active view as an overlay; none when no overlay is active.
     OverlayView* ActiveOverlayView() const;
@@ -44,6 +51,7 @@ public:
 
 protected:
     void Awake() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
     Color _initialBackgroundColor;
 };

@@ -5,12 +5,16 @@
 #include "navigation/Nav.h"
 #include "navigation/OverlayManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 
 namespace cubeisles {
 
-OverlayView::OverlayView(const OverlayView& other) : ContentBase(other) {}
+void OverlayView::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(CloseButton);
+    copies.Remap(_closeButtonElements);
+}
 
 void OverlayView::Open(const std::shared_ptr<cubeisles::OverlayParams>& overlayParams) {
     ContentBase::Open(overlayParams);

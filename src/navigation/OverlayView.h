@@ -15,14 +15,22 @@ namespace cubeisles {
 class Button;
 class GameObject;
 
-class OverlayView : public ContentBase {
-    CUBEISLES_COMPONENT(OverlayView)
-public:
-    OverlayView() = default;
-    OverlayView(const OverlayView& other);
-
+/// What an overlay is given when it is authored; a copy takes this (its close button pointed at the
+/// copy's own when it lies in the copied tree) and starts closed, with no record and no subscribers.
+struct OverlayViewSettings {
     /// The close button; none for an overlay without one.
     WeakRef<Button> CloseButton;
+    std::vector<WeakRef<GameObject>> _closeButtonElements;  ///< shown and hidden with the close button
+};
+
+class OverlayView : public ContentBase, public OverlayViewSettings {
+    CUBEISLES_COMPONENT(OverlayView)
+public:
+    using Settings = OverlayViewSettings;
+    using SettingsParent = ContentBase;
+
+    OverlayView() = default;
+
     /// The kept record.
     std::shared_ptr<cubeisles::OverlayParams> OverlayParams;
 
@@ -44,13 +52,13 @@ public:
 
 protected:
     void OnDestroy() override;
+    void RemapReferences(const ReferenceMap& copies) override;
     /// Whether the kept record asks for animation.
     bool Animated() const { return OverlayParams && OverlayParams->AnimationEnabled; }
     /// A close that reports at once (OnClosed) and then hides, shrinking out when animated; an opening
     /// that comes during the shrink keeps the view.
     void CloseReportingAtOnce();
 
-    std::vector<WeakRef<GameObject>> _closeButtonElements;
     /// Bumped by every close, so that an opening that finishes after it does nothing.
     unsigned _openSerial = 0;
 

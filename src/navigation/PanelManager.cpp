@@ -2,12 +2,15 @@
 
 #include "navigation/Nav.h"
 #include "navigation/PopupManager.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/ui/UiImage.h"
 
 namespace cubeisles {
 
-PanelManager::PanelManager(const PanelManager& other)
-    : ContentManagerBase(other), IsBlocked(other.IsBlocked), Log(other.Log) {}
+void PanelManager::RemapReferences(const ReferenceMap& copies) {
+    ContentManagerBase::RemapReferences(copies);
+    copies.Remap(FadeInOutBackgroundImage);
+}
 
 PanelView* PanelManager::ActivePanelView() const {
     return dynamic_cast<PanelView*>(ActiveView.Get());

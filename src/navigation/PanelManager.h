@@ -15,19 +15,26 @@ namespace cubeisles {
 
 class UiImage;
 
-class PanelManager : public ContentManagerBase {
-    CUBEISLES_COMPONENT(PanelManager)
-public:
-    PanelManager() = default;
-    PanelManager(const PanelManager& other);
-
-    /// The last panel view that closed.
-    WeakRef<PanelView> PreviousPanelView;
+/// What a panel manager is given when it is authored, over its content manager's record.
+struct PanelManagerSettings {
     /// The full-screen cover of the crossfade.
     WeakRef<UiImage> FadeInOutBackgroundImage;
     /// Not used.
     bool IsBlocked = false;
-    QorLog Log{"PanelManager", DebugLevels::Info};
+    QorLog Log{"PanelManager", DebugLevels::Info};  ///< level Info
+};
+
+class PanelManager : public ContentManagerBase, public PanelManagerSettings {
+    CUBEISLES_COMPONENT(PanelManager)
+public:
+    using Settings = PanelManagerSettings;
+    using SettingsParent = ContentManagerBase;
+    using PanelManagerSettings::Log;
+
+    PanelManager() = default;
+
+    /// The last panel view that closed.
+    WeakRef<PanelView> PreviousPanelView;
 
     /// The active view as a panel; none when no panel is active.
     PanelView* ActivePanelView() const;
@@ -50,6 +57,9 @@ public:
     /// Closes the active panel with its closing transition.
     void Close() override;
     void ContentClosed(bool isSuccess) override;
+
+protected:
+    void RemapReferences(const ReferenceMap& copies) override;
 };
 
 }  // namespace cubeisles

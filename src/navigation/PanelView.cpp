@@ -16,9 +16,6 @@ void Invoke(const std::function<void()>& action) {
 }
 }  // namespace
 
-PanelView::PanelView(const PanelView& other)
-    : ContentBase(other), NextTransitionType(other.NextTransitionType), Log(other.Log) {}
-
 void PanelView::Open(const std::shared_ptr<PanelParams>& panelParams) {
     ContentBase::Open(panelParams);
 }

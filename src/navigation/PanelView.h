@@ -23,9 +23,20 @@
 
 namespace cubeisles {
 
-class PanelView : public ContentBase {
+/// What a panel is given when it is authored; a copy takes this and starts with no record and no
+/// transitions in flight.
+struct PanelViewSettings {
+    /// The transition of the panel that replaces this one; set by the panel manager before a change.
+    PanelTransitionType NextTransitionType = PanelTransitionType::None;
+    QorLog Log{"PanelView", DebugLevels::Info};
+};
+
+class PanelView : public ContentBase, public PanelViewSettings {
     CUBEISLES_COMPONENT(PanelView)
 public:
+    using Settings = PanelViewSettings;
+    using SettingsParent = ContentBase;
+
     /// Where a slide starts from and goes to: this far above the panel's place, canvas units.
     static constexpr float SlideOffset = 1200;
     /// Seconds of real time.
@@ -33,12 +44,6 @@ public:
     static constexpr float FadeDuration = 0.3f;
 
     PanelView() = default;
-    // A copy starts with no record and no transitions in flight.
-    PanelView(const PanelView& other);
-
-    /// The transition of the panel that replaces this one; set by the panel manager before a change.
-    PanelTransitionType NextTransitionType = PanelTransitionType::None;
-    QorLog Log{"PanelView", DebugLevels::Info};
 
     using ContentBase::Open;
     /// Fills and shows the panel (ContentBase::Open).

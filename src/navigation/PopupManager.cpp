@@ -8,18 +8,18 @@
 #include "navigation/PanelManager.h"
 #include "navigation/PanelView.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiImage.h"
 #include "runtime/CoroutineController.h"
 
 namespace cubeisles {
 
-PopupManager::PopupManager(const PopupManager& other)
-    : ContentManagerBase(other),
-      BlockedByTutorial(other.BlockedByTutorial),
-      _panelBlackListDictionary(other._panelBlackListDictionary),
-      _noDuplicateList(other._noDuplicateList),
-      _initialBackgroundColor(other._initialBackgroundColor) {}
+void PopupManager::RemapReferences(const ReferenceMap& copies) {
+    ContentManagerBase::RemapReferences(copies);
+    copies.Remap(BackgroundImage);
+    copies.Remap(PopupRaycastBlocker);
+}
 
 void PopupManager::Awake() {
     ReadParentOrder();

@@ -27,27 +27,36 @@ class PanelView;
 class QorCoroutine;
 class UiImage;
 
-class PopupManager : public ContentManagerBase {
+/// What a popup manager is given when it is authored, over its content manager's record.
+struct PopupManagerSettings {
+    /// The dimming background behind popups.
+    WeakRef<UiImage> BackgroundImage;
+    /// The full-screen input blocker, active while a popup is about to open or open.
+    WeakRef<GameObject> PopupRaycastBlocker;
+    QorLog Log{"PopupManager", DebugLevels::Info};  ///< level Info
+    /// Holds every popup back while true; nothing in the game sets it.
+    bool BlockedByTutorial = false;
+    std::map<std::string, std::vector<std::string>> _panelBlackListDictionary;  ///< panel → popups it admits
+    std::vector<std::string> _noDuplicateList;                                  ///< popups never queued twice
+};
+
+class PopupManager : public ContentManagerBase, public PopupManagerSettings {
     CUBEISLES_COMPONENT(PopupManager)
 public:
+    using Settings = PopupManagerSettings;
+    using SettingsParent = ContentManagerBase;
+    using PopupManagerSettings::Log;
+
     using WaitList = StackQueue<std::shared_ptr<PopupParams>, PopupParamsEqual>;
     /// How far above the manager's canvas a popup's canvas sorts.
     static constexpr int PopupOrderOffset = 5;
 
     PopupManager() = default;
-    PopupManager(const PopupManager& other);
 
     /// Raised for every accepted registration.
     Event<> IncomingPopupScreen;
     /// Raised when the wait-list routine finds nothing to open.
     Event<> AllPopupsClosed;
-    /// The dimming background behind popups.
-    WeakRef<UiImage> BackgroundImage;
-    /// The full-screen input blocker, active while a popup is about to open or open.
-    WeakRef<GameObject> PopupRaycastBlocker;
-    QorLog Log{"PopupManager", DebugLevels::Info};
-    /// Holds every popup back while true; nothing in the game sets it.
-    bool BlockedByTutorial = false;
     /// False while a panel change is under way.
     bool ShouldOpenPopup = true;
 
@@ -102,9 +111,8 @@ protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
-    std::map<std::string, std::vector<std::string>> _panelBlackListDictionary;
-    std::vector<std::string> _noDuplicateList;
     Color _initialBackgroundColor;
     WaitList _waitStackQueue;
     std::shared_ptr<QorCoroutine> _openFromQueueCoroutine;

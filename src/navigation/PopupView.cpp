@@ -5,13 +5,17 @@
 #include "navigation/Nav.h"
 #include "navigation/PopupManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 
 namespace cubeisles {
 
-PopupView::PopupView(const PopupView& other) : ContentBase(other) {}
+void PopupView::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(CloseButton);
+    copies.Remap(_closeButtonElements);
+}
 
 void PopupView::Open(const std::shared_ptr<PopupParams>& popupParams) {
     // The popup draws and takes input above its manager's background and blocker.

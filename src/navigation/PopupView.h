@@ -16,15 +16,21 @@ namespace cubeisles {
 class Button;
 class GameObject;
 
-class PopupView : public ContentBase {
-    CUBEISLES_COMPONENT(PopupView)
-public:
-    PopupView() = default;
-    // A copy keeps no links to buttons of the original's tree.
-    PopupView(const PopupView& other);
-
+/// What a popup is given when it is authored; a copy takes this (its close button pointed at the
+/// copy's own when it lies in the copied tree) and starts closed, with no record and no subscribers.
+struct PopupViewSettings {
     /// The close button; none for a popup without one.
     WeakRef<Button> CloseButton;
+    std::vector<WeakRef<GameObject>> _closeButtonElements;  ///< shown and hidden with the close button
+};
+
+class PopupView : public ContentBase, public PopupViewSettings {
+    CUBEISLES_COMPONENT(PopupView)
+public:
+    using Settings = PopupViewSettings;
+    using SettingsParent = ContentBase;
+
+    PopupView() = default;
 
     using ContentBase::Open;
     /// Opens the popup (animated unless the record brings its own animation). False when it refused.
@@ -48,8 +54,7 @@ public:
 
 protected:
     void OnDestroy() override;
-
-    std::vector<WeakRef<GameObject>> _closeButtonElements;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
     Subscription _closeClickToken;

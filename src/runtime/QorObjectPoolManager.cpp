@@ -1,8 +1,14 @@
 #include "runtime/QorObjectPoolManager.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/ReferenceMap.h"
 
 namespace cubeisles {
+
+void QorObjectPoolManager::RemapReferences(const ReferenceMap& copies) {
+    for (StartupPool& pool : StartupPools)
+        if (auto* copy = dynamic_cast<GameObject*>(copies.CopyOf(pool.Template))) pool.Template = copy;
+}
 namespace {
 WeakRef<QorObjectPoolManager>& Known() {
     static WeakRef<QorObjectPoolManager> manager;

@@ -24,13 +24,17 @@ struct StartupPool {
     GameObject* Template = nullptr;
 };
 
-class QorObjectPoolManager : public Component {
+struct QorObjectPoolManagerSettings {
+    StartupPoolModes StartupPoolMode = StartupPoolModes::OnCreate;
+    std::vector<StartupPool> StartupPools;
+};
+
+/// Managers are not copied with their pools: a copy gets the start-up plan and starts empty.
+class QorObjectPoolManager : public Component, public QorObjectPoolManagerSettings {
     CUBEISLES_COMPONENT(QorObjectPoolManager)
 public:
+    using Settings = QorObjectPoolManagerSettings;
     QorObjectPoolManager() = default;
-    // Managers are not copied with their pools; a copy starts empty.
-    QorObjectPoolManager(const QorObjectPoolManager& other)
-        : Component(other), StartupPoolMode(other.StartupPoolMode), StartupPools(other.StartupPools) {}
 
     /// The manager; made as the persistent object "QorObjectPoolManager" when the scene has none.
     static QorObjectPoolManager* Instance();
@@ -109,14 +113,13 @@ public:
                        original, list, appendList);
     }
 
-    StartupPoolModes StartupPoolMode = StartupPoolModes::OnCreate;
-    std::vector<StartupPool> StartupPools;
     /// Scratch list reused by the recycle-all operations.
     static inline std::vector<GameObject*> TempList;
 
 protected:
     void Awake() override;
     void Start() override;
+    void RemapReferences(const ReferenceMap& copies) override;
 
 private:
     struct Pool {

@@ -88,6 +88,8 @@ protected:
                                content / "islands" / (std::string(name) + ".json"));
         fs::create_directory_symlink(kShipped / "physics", content / "physics");
         fs::copy_file(kShipped / "settings.json", content / "settings.json");
+        fs::create_directories(content / "skins");
+        fs::copy_file(kShipped / "skins" / "skins.json", content / "skins" / "skins.json");
         std::ofstream(content / "levels" / "levels.json")
             << R"({"Levels": [{"Islands": ["Pyramid"]}, {"Islands": ["Tower", "Igloo"]}]})";
         return content;
@@ -248,6 +250,15 @@ TEST_F(BadInputTest, BrokenContentAndSettingsAreNamedWithDefaultLoggingAndTheGam
           "\"Random\\nPool\"",
           "Error: [GameScene] : The level catalogue cannot be read; every level is generated from the island "
           "pool."}},
+        {"skin catalogue giving one skin two roles",
+         [](const fs::path& c) {
+             std::string text = ReadFile(c / "skins/skins.json");
+             text.replace(text.find("\"prizeMachineSkins\": ["), 22, "\"prizeMachineSkins\": [8, ");
+             Write(c / "skins/skins.json", text);
+         },
+         {"Error: [SkinCatalogue] : The skin catalogue is refused: CONTENT/skins/skins.json: skin 8 is both "
+          "a "
+          "roulette and a prize-machine skin"}},
         // The settings of the content folder are the ones read.
         {"settings with a repeated key",
          [](const fs::path& c) { Write(c / "settings.json", R"({"appStoreId": "a", "appStoreId": "b"})"); },

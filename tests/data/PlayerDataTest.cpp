@@ -64,6 +64,7 @@ TEST_F(PlayerDataTest, TablesHoldEveryKeyInOrderWithKindBoundsAndDefault) {
         {"ConversionData", "String = absent"},
         {"AdvertisingId", "String = absent"},
         {"Vibration", "Boolean = true"},
+        {"Sound", "Boolean = true"},
         {"Level", "Int32 1.." + max + " = 1"},
         {"ClearedStagesCount", "Int32 1..4 = 1"},
         {"RandomGeneratedLevelIndices", "ObservableList<String> = {\"_list\":[]}"},

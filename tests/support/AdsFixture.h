@@ -50,7 +50,6 @@ class PlainOverlay : public OverlayView {
     CUBEISLES_COMPONENT(PlainOverlay)
 public:
     PlainOverlay() = default;
-    PlainOverlay(const PlainOverlay& other) : OverlayView(other) {}
     static PlainOverlay* Build(RectNode* layer) {
         RectNode* root = Ui::CreateNode("PlainOverlay", layer);
         root->Stretch();

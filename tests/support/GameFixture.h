@@ -87,7 +87,7 @@ protected:
     void BuildScene() {
         if (!StoredRemoteSettings.empty()) Prefs().SetString("settings", StoredRemoteSettings);
         GameSceneOptions options;
-        options.ContentDir = _content.Path();
+        options.ContentDir = ShippedContent ? std::filesystem::path(CUBEISLES_CONTENT_DIR) : _content.Path();
         options.AdNetwork = Behaviour();
         BuildGameScene(options);
         Game = GameController::Find();
@@ -166,6 +166,8 @@ protected:
                 SessionEvents.end()};
     }
 
+    /// Play the shipped content (content/: its islands, levels and sounds) instead of the small one.
+    bool ShippedContent = false;
     /// Blends of the main camera that have completed (each calls OnCameraSnappedToCurrentIsland).
     int CameraSettled = 0;
     GameController* Game = nullptr;

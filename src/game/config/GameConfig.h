@@ -30,6 +30,9 @@ public:
     static constexpr const char* kAppStoreHostSetting = "appStoreHost";
     static constexpr const char* kPlayStoreHostSetting = "playStoreHost";
 
+    /// The rendering quality levels of live tuning.
+    enum class QualityLevel { Low = 0, Medium = 1, High = 2 };
+
     /// The configuration, created (and installed as the current QorGameConfig) on first use.
     static GameConfig& Instance();
     ~GameConfig() override;
@@ -47,12 +50,15 @@ public:
     std::map<std::string, std::string> PushNotificationTemplates;  ///< name → notification template id
     /// Ask for tracking consent at start-up.
     RemoteBool IdfaAuthenticationOnInitialize{"idfaAuthenticationOnInitialize", true};
-    int VibrationTimeInterval = 5;                           ///< seconds between intervalled vibrations
-    std::vector<int> QualityLevelThresholds{7, 4, 1};        ///< frame-rate thresholds of the quality levels
-    IntRange HighQualityResolutionRange{90, 10};             ///< resolution percent range of high quality
-    IntRange MediumQualityResolutionRange{60, 40};           ///< resolution percent range of medium quality
-    IntRange LowQualityResolutionRange{60, 40};              ///< resolution percent range of low quality
-    RemoteBool ContinueForFreeEnabled{"cffEnabled", false};  ///< game over offers a free continue
+    int VibrationTimeInterval = 5;                     ///< seconds between intervalled vibrations
+    std::vector<int> QualityLevelThresholds{7, 4, 1};  ///< frame-rate thresholds of the quality levels
+    IntRange HighQualityResolutionRange{90, 10};       ///< resolution percent range of high quality
+    IntRange MediumQualityResolutionRange{60, 40};     ///< resolution percent range of medium quality
+    /// Resolution percent range of low quality. It ends where medium quality starts, so a lower setting
+    /// never draws more pixels than a higher one (60..100 here would make setting 3 draw twice the pixels
+    /// of setting 4).
+    IntRange LowQualityResolutionRange{45, 15};
+    RemoteBool ContinueForFreeEnabled{"cffEnabled", false};           ///< game over offers a free continue
     RemoteBool CustomizationsEnabled{"customizationEnabled", false};  ///< skins and roulette on
     RemoteBool LootboxesEnabled{"lootboxesEnabled", false};           ///< loot boxes on
     RemoteInt LootboxInterval{"lootboxInterval", 3};                  ///< levels between loot boxes

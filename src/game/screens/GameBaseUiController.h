@@ -11,7 +11,12 @@
 
 namespace cubeisles {
 
-class GameBaseUiController : public Component {
+struct GameBaseUiControllerSettings {
+    /// The variation the screens are registered under; set before the component comes alive.
+    std::string Variation = ContentManagerBase::DefaultVariation;
+};
+
+class GameBaseUiController : public Component, public GameBaseUiControllerSettings {
     CUBEISLES_COMPONENT(GameBaseUiController)
 public:
     static constexpr const char* GeneralInfoPopup = "GeneralInfoPopup";
@@ -20,11 +25,8 @@ public:
     static constexpr const char* NoInternetOverlay = "NoInternetOverlay";
     static constexpr const char* AdsNotReadyOverlay = "AdsNotReadyOverlay";
 
+    using Settings = GameBaseUiControllerSettings;
     GameBaseUiController() = default;
-    GameBaseUiController(const GameBaseUiController& other) : Component(other), Variation(other.Variation) {}
-
-    /// The variation the screens are registered under; set before the component comes alive.
-    std::string Variation = ContentManagerBase::DefaultVariation;
     /// Component "GameBaseUiController", level Info.
     QorLog Log{"GameBaseUiController", DebugLevels::Info};
 

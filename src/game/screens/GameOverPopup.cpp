@@ -18,6 +18,7 @@
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
 #include "runtime/CoroutineController.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 namespace {
@@ -49,9 +50,8 @@ void Target(RectNode* badge, float size) {
 }  // namespace
 
 std::string GameOverPopup::ProgressText(float progress) {
-    std::string text(ProgressFormat);
-    text.replace(text.find("{0}"), 3, std::to_string(RoundHalfEven(static_cast<double>(progress) * 100.0)));
-    return text;
+    return Texts::Get("GameOverPopup/Progress",
+                      {{"percent", std::to_string(RoundHalfEven(static_cast<double>(progress) * 100.0))}});
 }
 
 GameOverPopup* GameOverPopup::Build(RectNode* layer) {
@@ -89,7 +89,7 @@ GameOverPopup* GameOverPopup::Build(RectNode* layer) {
     RectNode* ad = Ui::CreateNode("AdContainer", cardNode);
     ad->SetSize({700, 440});
     ad->SetPosition({0, -200});
-    Button* plain = W::RewardedPill(ad, "ContinueButton", "CONTINUE", {640, 176});
+    Button* plain = W::RewardedPill(ad, "ContinueButton", Texts::Get("GameOverPopup/Continue"), {640, 176});
     W::NodeOf(plain)->SetPosition({0, -130});
     auto* twin = plain->GetGameObject()->AddComponent<CustomRewardedVideoButton>();
     twin->SetRewardedVideoSource("GameOverContinue");
@@ -128,7 +128,7 @@ GameOverPopup* GameOverPopup::Build(RectNode* layer) {
     RectNode* retry = Ui::CreateNode("RetryContainer", cardNode);
     retry->SetSize({700, 200});
     retry->SetPosition({0, -220});
-    Button* retryButton = W::GreenPill(retry, "RetryButton", "RETRY", {640, 176});
+    Button* retryButton = W::GreenPill(retry, "RetryButton", Texts::Get("GameOverPopup/Retry"), {640, 176});
     retryButton->OnClick.SubscribeForever([self] {
         if (GameOverPopup* p = self.Get()) p->Restart();
     });
@@ -138,7 +138,8 @@ GameOverPopup* GameOverPopup::Build(RectNode* layer) {
     RectNode* free = Ui::CreateNode("ContinueWithoutAdContainer", cardNode);
     free->SetSize({700, 200});
     free->SetPosition({0, -220});
-    Button* freeButton = W::GreenPill(free, "ContinueWithoutAdButton", "CONTINUE", {640, 176});
+    Button* freeButton =
+        W::GreenPill(free, "ContinueWithoutAdButton", Texts::Get("GameOverPopup/Continue"), {640, 176});
     freeButton->OnClick.SubscribeForever([self] {
         if (GameOverPopup* p = self.Get()) p->ContinueWithoutAd();
     });
@@ -146,7 +147,7 @@ GameOverPopup* GameOverPopup::Build(RectNode* layer) {
     popup->_continueWithoutAdContainer = free->GetGameObject();
 
     // Under the card, over the dimmed world.
-    UiText* noThanks = W::WorldText(root, "NoThanksButton", "NO THANKS", 60);
+    UiText* noThanks = W::WorldText(root, "NoThanksButton", Texts::Get("GameOverPopup/NoThanks"), 60);
     noThanks->SetFitToText(false, false);
     RectNode* noThanksNode = W::NodeOf(noThanks);
     noThanksNode->SetSize({520, 130});

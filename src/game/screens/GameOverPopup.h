@@ -28,13 +28,11 @@ class UiText;
 class GameOverPopup : public PopupView {
     CUBEISLES_COMPONENT(GameOverPopup)
 public:
-    static constexpr const char* ProgressFormat = "{0}% COMPLETED";
     static constexpr const char* NoThanksRoutineKey = "NoThanksRoutine";
     static constexpr float NoThanksDelay = 3.0f;     ///< game seconds before "no thanks" shows
     static constexpr float CountdownSeconds = 5.0f;  ///< the paid continue's countdown
 
     GameOverPopup() = default;
-    GameOverPopup(const GameOverPopup& other) : PopupView(other), Log(other.Log) {}
 
     // --- authored ---
     WeakRef<UiText> _progressText;

@@ -1,8 +1,13 @@
 #include "game/screens/GameScreens.h"
 
+#include "game/screens/QorRewardPopup.h"
+#include "gamemaster/QorRewardPopupParams.h"
+
 #include "game/screens/GameBaseUiController.h"
 #include "game/screens/GameOverPopup.h"
 #include "game/screens/InGamePanel.h"
+#include "game/screens/LootBoxPopup.h"
+#include "game/screens/PrizeMachinePopup.h"
 #include "game/screens/VictoryPopup.h"
 #include "navigation/Nav.h"
 #include "navigation/PanelManager.h"
@@ -22,6 +27,10 @@ GameBaseUiController* GameScreens::AddDefinitions() {
     panels->AddDefinition<InGamePanel>(InGamePanelParams::ContentTypeName, &InGamePanel::Build);
     popups->AddDefinition<VictoryPopup>(VictoryPopupParams::ContentTypeName, &VictoryPopup::Build);
     popups->AddDefinition<GameOverPopup>(GameOverPopupParams::ContentTypeName, &GameOverPopup::Build);
+    popups->AddDefinition<QorRewardPopup>(QorRewardPopupParams::ContentTypeName, &QorRewardPopup::Build);
+    popups->AddDefinition<PrizeMachinePopup>(PrizeMachinePopupParams::ContentTypeName,
+                                             &PrizeMachinePopup::Build);
+    popups->AddDefinition<LootBoxPopup>(LootBoxPopupParams::ContentTypeName, &LootBoxPopup::Build);
     GameObject* object = GameObject::Create("GameBaseUiController");
     return object->AddComponent<GameBaseUiController>();
 }

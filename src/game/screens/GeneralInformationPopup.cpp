@@ -14,6 +14,7 @@
 #include "platform/ui/UiText.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "runtime/CoroutineController.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 namespace {
@@ -32,7 +33,8 @@ CustomizableButtonElement* DataButton(RectNode* parent, int index) {
     UiImage* fill = Ui::CreateImage("Fill", node, UiStyle::Green, kButtonSize);
     fill->SetPill();
     W::NodeOf(fill)->Stretch(5, 14, 5, 4);
-    UiText* label = Ui::CreateText("Label", node, "OK", 60, UiStyle::TextWhite);
+    UiText* label =
+        Ui::CreateText("Label", node, Texts::Get("GeneralInformationPopup/Ok"), 60, UiStyle::TextWhite);
     label->SetBestFit(true);
     label->SetShadow(Color{0.05f, 0.07f, 0.16f, 0.35f}, {0, -4}, 3);
     W::NodeOf(label)->Stretch(50, 10, 50, 0);

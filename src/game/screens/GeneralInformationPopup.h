@@ -28,7 +28,6 @@ public:
     static constexpr int ButtonCount = 3;
 
     GeneralInformationPopup() = default;
-    GeneralInformationPopup(const GeneralInformationPopup& other) : PopupView(other), Log(other.Log) {}
 
     // --- authored ---
     WeakRef<UiText> _titleText;

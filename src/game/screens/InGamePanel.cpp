@@ -9,15 +9,19 @@
 #include "game/screens/KeyDisplayElement.h"
 #include "game/screens/ScreenWidgets.h"
 #include "game/screens/ShakeAnimationBehaviour.h"
+#include "game/screens/SoundButtonElement.h"
 #include "game/screens/VibrationButtonElement.h"
 #include "game/world/ProjectileBehaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ReferenceMap.h"
 #include "platform/core/SharedRandom.h"
 #include "platform/desktop/PointerInput.h"
+#include "platform/render/Screen.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/InputBlocker.h"
 #include "platform/ui/RectNode.h"
@@ -26,6 +30,7 @@
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
 #include "runtime/CoroutineController.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 namespace {
@@ -84,24 +89,6 @@ GameObject* BuildHand(RectNode* parent) {
     return hand->GetGameObject();
 }
 
-/// A small gold key: a ring for the bow and a shaft with one bit.
-UiImage* KeyIcon(RectNode* parent, const std::string& name, Vector2 at) {
-    UiImage* slot = Ui::CreateImage(name, parent, Color{1, 1, 1, 0}, {84, 84});
-    RectNode* node = W::NodeOf(slot);
-    node->SetPosition(at);
-    RectNode* key = Ui::CreateNode("Key", node);
-    key->SetRotation(-45);
-    UiImage* bow = Ui::CreateImage("Bow", key, UiStyle::Gold, {40, 40});
-    bow->SetPill();
-    bow->SetBorder(11);
-    W::NodeOf(bow)->SetPosition({-20, 0});
-    UiImage* shaft = Ui::CreateImage("Shaft", key, UiStyle::Gold, {46, 12}, 4);
-    W::NodeOf(shaft)->SetPosition({18, 0});
-    UiImage* bit = Ui::CreateImage("Bit", key, UiStyle::GoldEdge, {10, 18}, 3);
-    W::NodeOf(bit)->SetPosition({34, -10});
-    return slot;
-}
-
 /// The vibration switch: a phone with buzz marks beside it; "off" crosses it out.
 GameObject* PhoneIcon(RectNode* parent, const std::string& name, bool on) {
     RectNode* icon = Ui::CreateNode(name, parent);
@@ -119,17 +106,45 @@ GameObject* PhoneIcon(RectNode* parent, const std::string& name, bool on) {
     return icon->GetGameObject();
 }
 
+/// The sound switch: a speaker with sound waves; "off" crosses it out.
+GameObject* SpeakerIcon(RectNode* parent, const std::string& name, bool on) {
+    RectNode* icon = Ui::CreateNode(name, parent);
+    icon->Stretch();
+    UiImage* box = Ui::CreateImage("Box", icon, UiStyle::TextWhite, {22, 30}, 4);
+    W::NodeOf(box)->SetPosition({-22, 0});
+    UiImage* cone = Ui::CreateImage("Cone", icon, UiStyle::TextWhite, {26, 58}, 8);
+    W::NodeOf(cone)->SetPosition({-4, 0});
+    for (int wave = 0; wave < 2; ++wave) {
+        const float size = 34.0f + 26.0f * static_cast<float>(wave);
+        UiImage* ring = Ui::CreateImage("Wave", icon, Color{1, 1, 1, on ? 1.0f : 0.35f}, {size, size});
+        ring->SetPill();
+        ring->SetBorder(6);
+        W::NodeOf(ring)->SetPosition({8, 0});
+    }
+    if (!on) {
+        UiImage* slash = Ui::CreateImage("Slash", icon, Color::Hex(0xFF5B6E), {10, 96}, 5);
+        W::NodeOf(slash)->SetRotation(45);
+    }
+    return icon->GetGameObject();
+}
+
 }  // namespace
 
-InGamePanel::InGamePanel(const InGamePanel& other)
-    : PanelView(other),
-      _clearedLevelSprite(other._clearedLevelSprite),
-      _currentLevelSprite(other._currentLevelSprite),
-      _nextLevelSprite(other._nextLevelSprite),
-      _leftPos(other._leftPos),
-      _handInitPos(other._handInitPos),
-      _rightPos(other._rightPos),
-      _perfectionTexts(other._perfectionTexts) {}
+void InGamePanel::RemapReferences(const ReferenceMap& copies) {
+    copies.Remap(_vibrationButton);
+    copies.Remap(_soundButton);
+    copies.Remap(_levelStages);
+    copies.Remap(_currentLevelText);
+    copies.Remap(_nextLevelText);
+    copies.Remap(_handImage);
+    copies.Remap(_perfectionText);
+    copies.Remap(_skipLevelContainer);
+    copies.Remap(_skipLevelRewardedVideoButton);
+    copies.Remap(_blockSkipLevel);
+    copies.Remap(_skinButtonContainer);
+    copies.Remap(_keyElement);
+    copies.Remap(_crystalElement);
+}
 
 InGamePanel* InGamePanel::Build(RectNode* layer) {
     RectNode* root = Ui::CreateNode(InGamePanelParams::ContentTypeName, layer);
@@ -138,8 +153,12 @@ InGamePanel* InGamePanel::Build(RectNode* layer) {
     root->GetGameObject()->SetActive(false);
     auto* panel = root->GetGameObject()->AddComponent<InGamePanel>();
     panel->Log.SetComponentName("InGamePanel");
-    panel->_perfectionTexts = {"PERFECT!", "AWESOME!", "GREAT!",    "BOOM!",
-                               "SUPERB!",  "AMAZING!", "NICE SHOT!"};
+    panel->_perfectionTexts.clear();
+    for (const char* praise :
+         {"InGamePanel/Praise/Perfect", "InGamePanel/Praise/Awesome", "InGamePanel/Praise/Great",
+          "InGamePanel/Praise/Boom", "InGamePanel/Praise/Superb", "InGamePanel/Praise/Amazing",
+          "InGamePanel/Praise/NiceShot"})
+        panel->_perfectionTexts.push_back(Texts::Get(praise));
     panel->_clearedLevelSprite = {UiStyle::Gold, 54, 0, UiStyle::GoldEdge, 6};
     panel->_currentLevelSprite = {UiStyle::CardWhite, 76, 0, UiStyle::GoldEdge, 8};
     panel->_nextLevelSprite = {Color{1, 1, 1, 0.95f}, 54, 9, Color{0, 0, 0, 0}, 0};
@@ -185,7 +204,7 @@ InGamePanel* InGamePanel::Build(RectNode* layer) {
     skip->SetAnchor({0, 1});
     skip->SetSize({330, 130});
     skip->SetPosition({UiStyle::SafeMargin + 165, kSecondRowY});
-    Button* skipButton = W::RewardedPill(skip, "SkipButton", "SKIP", {330, 124});
+    Button* skipButton = W::RewardedPill(skip, "SkipButton", Texts::Get("InGamePanel/Skip"), {330, 124});
     auto* skipVideo = skipButton->GetGameObject()->AddComponent<RewardedVideoButtonBehaviour>();
     skipVideo->SetRewardedVideoSource("SkipLevel");
     skipVideo->SetReusable(true);
@@ -214,6 +233,23 @@ InGamePanel* InGamePanel::Build(RectNode* layer) {
     });
     panel->_vibrationButton = vibrationElement;
 
+    // The sound switch, below the vibration switch's place: shown on every stage, as the skip area
+    // takes that row from the second stage on.
+    UiImage* sound = Ui::CreateImage("SoundButton", root, UiStyle::Plate, {124, 124});
+    sound->SetPill();
+    RectNode* soundNode = W::NodeOf(sound);
+    soundNode->SetAnchor({0, 1});
+    soundNode->SetPosition({UiStyle::SafeMargin + 62, kThirdRowY});
+    auto* soundElement = sound->GetGameObject()->AddComponent<SoundButtonElement>();
+    soundElement->_onContainer = SpeakerIcon(soundNode, "On", true);
+    soundElement->_offContainer = SpeakerIcon(soundNode, "Off", false);
+    soundElement->Refresh();
+    WeakRef<SoundButtonElement> soundRef(soundElement);
+    sound->GetGameObject()->AddComponent<Button>()->OnClick.SubscribeForever([soundRef] {
+        if (SoundButtonElement* s = soundRef.Get()) s->OnButtonClick();
+    });
+    panel->_soundButton = soundElement;
+
     RectNode* keys = Ui::CreateNode("Keys", root);
     keys->SetAnchor({0.5f, 1});
     keys->SetSize({320, 100});
@@ -224,7 +260,7 @@ InGamePanel* InGamePanel::Build(RectNode* layer) {
         UiImage* back = Ui::CreateImage("Slot" + std::to_string(i + 1), keys, UiStyle::Plate, {84, 84});
         back->SetPill();
         W::NodeOf(back)->SetPosition(at);
-        UiImage* key = KeyIcon(keys, "Key" + std::to_string(i + 1), at);
+        UiImage* key = W::KeyIcon(keys, "Key" + std::to_string(i + 1), at);
         key->GetGameObject()->SetActive(false);
         keyRow->_keyImages.emplace_back(key);
     }
@@ -263,7 +299,8 @@ InGamePanel* InGamePanel::Build(RectNode* layer) {
     panel->_skinButtonContainer = skin->GetGameObject();
 
     // --- the phrase and the hint hand ---
-    UiText* phrase = W::WorldText(root, "PerfectionText", "PERFECT!", PhraseFontSize);
+    UiText* phrase =
+        W::WorldText(root, "PerfectionText", Texts::Get("InGamePanel/Praise/Perfect"), PhraseFontSize);
     phrase->SetLetterSpacing(4);
     W::NodeOf(phrase)->SetPosition({0, 420});
     phrase->GetGameObject()->SetActive(false);
@@ -272,9 +309,11 @@ InGamePanel* InGamePanel::Build(RectNode* layer) {
     GameObject* hand = BuildHand(root);
     RectNode* handNode = hand->GetComponent<RectNode>();
     handNode->SetAnchor({0.5f, 0});
-    panel->_handInitPos = {0, 420, 0};
-    panel->_leftPos = {-280, 420, 0};
-    panel->_rightPos = {280, 420, 0};
+    // Beside the ball (right of it, fingertip at its height), never over it: the swing shows the drag
+    // without hiding what is dragged.
+    panel->_handInitPos = {250, HandRestY, 0};
+    panel->_leftPos = {140, HandRestY, 0};
+    panel->_rightPos = {400, HandRestY, 0};
     hand->SetLocalPosition(panel->_handInitPos);
     hand->SetActive(false);
     panel->_handImage = hand;
@@ -492,7 +531,25 @@ bool InGamePanel::HandCycleLives(unsigned cycle) const {
 }
 
 void InGamePanel::PlaceHand() {
-    if (GameObject* hand = _handImage.Get()) hand->SetLocalPosition(_handInitPos);
+    GameObject* hand = _handImage.Get();
+    if (!hand) return;
+    // Raised with the world above whatever covers the bottom edge (a banner).
+    hand->SetLocalPosition(_handInitPos + Vector3{0, BottomInsetUnits(), 0});
+}
+
+void InGamePanel::Update() {
+    GameObject* hand = _handImage.Get();
+    if (!hand || !hand->ActiveSelf()) return;
+    const Vector3 at = hand->LocalPosition();
+    const float y = _handInitPos.y + BottomInsetUnits();
+    if (at.y != y) hand->SetLocalPosition({at.x, y, at.z});
+}
+
+float InGamePanel::BottomInsetUnits() const {
+    const RectNode* root = Node();
+    const Canvas* canvas = root ? root->RootCanvas() : nullptr;
+    const float scale = canvas ? canvas->ScaleFactor() : 0.0f;
+    return scale > 0 ? Screen::BottomInset() / scale : 0.0f;
 }
 
 void InGamePanel::HandMoveX(Tween& slot, float x, std::function<void()> next) {

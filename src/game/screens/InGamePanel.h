@@ -30,49 +30,30 @@ class RewardedVideoButtonBehaviour;
 class UiImage;
 class UiText;
 class VibrationButtonElement;
+class SoundButtonElement;
 
-class InGamePanel : public PanelView {
-    CUBEISLES_COMPONENT(InGamePanel)
-public:
-    /// How one stage pip looks (the HUD draws its pips as shapes).
-    struct StageSprite {
-        Color Fill;
-        float Size = 56;   ///< diameter, canvas units
-        float Border = 0;  ///< ring width; 0: filled
-        Color Edge;        ///< the lip under a filled pip
-        float EdgeHeight = 0;
-    };
+/// How one stage pip of the HUD looks (the HUD draws its pips as shapes).
+struct InGameStageSprite {
+    Color Fill;
+    float Size = 56;   ///< diameter, canvas units
+    float Border = 0;  ///< ring width; 0: filled
+    Color Edge;        ///< the lip under a filled pip
+    float EdgeHeight = 0;
+};
 
-    static constexpr int StageCount = 4;
-    static constexpr float HandCycleInterval = 3.5f;  ///< game seconds from one hint cycle to the next
-    static constexpr float HandFadeDuration = 0.2f;
-    static constexpr float HandPressedScale = 0.7f;
-    static constexpr float HandMoveDuration = 0.5f;
-    static constexpr float HandPauseDuration = 1.0f;  ///< real seconds back in the middle
-    static constexpr float PhraseDelay = 0.3f;        ///< real seconds from detonation to the phrase
-    static constexpr float PhraseGrowDuration = 0.3f;
-    static constexpr float PhraseGrowScale = 1.3f;
-    static constexpr float PhraseSettleDuration = 0.2f;
-    /// The phrase's type size; a phrase too wide for the screen at the top of its pop-in is set smaller.
-    static constexpr float PhraseFontSize = 150;
-    /// Room kept beside the phrase's letters for their outline and soft shadow, as a share of the size.
-    static constexpr float PhraseEdgeShare = 0.1f;
-
-    InGamePanel() = default;
-    // A copy keeps the authored looks and phrases; references and run-time state are set up anew.
-    InGamePanel(const InGamePanel& other);
-
-    // --- authored ---
+/// The HUD's authored looks, phrases and parts; a copy takes this with its parts pointed at the copy's own.
+struct InGamePanelSettings {
     WeakRef<VibrationButtonElement> _vibrationButton;
-    StageSprite _clearedLevelSprite;
-    StageSprite _currentLevelSprite;
-    StageSprite _nextLevelSprite;
+    WeakRef<SoundButtonElement> _soundButton;  ///< the sound switch, shown on every stage
+    InGameStageSprite _clearedLevelSprite;
+    InGameStageSprite _currentLevelSprite;
+    InGameStageSprite _nextLevelSprite;
     std::vector<WeakRef<UiImage>> _levelStages;  ///< the four stage pips, left to right
     WeakRef<UiText> _currentLevelText;
     WeakRef<UiText> _nextLevelText;
     WeakRef<GameObject> _handImage;
     Vector3 _leftPos;      ///< where the hand drags to on the left
-    Vector3 _handInitPos;  ///< where it rests, over the launcher
+    Vector3 _handInitPos;  ///< where it rests, beside the launcher's ball (above any bottom inset)
     Vector3 _rightPos;
     WeakRef<UiText> _perfectionText;
     std::vector<std::string> _perfectionTexts;
@@ -82,6 +63,35 @@ public:
     WeakRef<GameObject> _skinButtonContainer;
     WeakRef<KeyDisplayElement> _keyElement;         ///< shown for a level that carries a key
     WeakRef<CrystalAmountElement> _crystalElement;  ///< the balance, shown while customizations are on
+};
+
+class InGamePanel : public PanelView, public InGamePanelSettings {
+    CUBEISLES_COMPONENT(InGamePanel)
+public:
+    using Settings = InGamePanelSettings;
+    using SettingsParent = PanelView;
+
+    /// How one stage pip looks (the HUD draws its pips as shapes).
+    using StageSprite = InGameStageSprite;
+
+    static constexpr int StageCount = 4;
+    static constexpr float HandCycleInterval = 3.5f;  ///< game seconds from one hint cycle to the next
+    static constexpr float HandFadeDuration = 0.2f;
+    static constexpr float HandPressedScale = 0.7f;
+    static constexpr float HandMoveDuration = 0.5f;
+    static constexpr float HandPauseDuration = 1.0f;  ///< real seconds back in the middle
+    /// Height of the hand's fingertip over the bottom edge, canvas units: level with the top of the ball.
+    static constexpr float HandRestY = 330.0f;
+    static constexpr float PhraseDelay = 0.3f;  ///< real seconds from detonation to the phrase
+    static constexpr float PhraseGrowDuration = 0.3f;
+    static constexpr float PhraseGrowScale = 1.3f;
+    static constexpr float PhraseSettleDuration = 0.2f;
+    /// The phrase's type size; a phrase too wide for the screen at the top of its pop-in is set smaller.
+    static constexpr float PhraseFontSize = 150;
+    /// Room kept beside the phrase's letters for their outline and soft shadow, as a share of the size.
+    static constexpr float PhraseEdgeShare = 0.1f;
+
+    InGamePanel() = default;
 
     /// Builds the HUD under `layer`.
     static InGamePanel* Build(RectNode* layer);
@@ -113,6 +123,9 @@ public:
 
 protected:
     void OnDestroy() override;
+    void RemapReferences(const ReferenceMap& copies) override;
+    /// Keeps the shown hint hand at its height over the bottom inset, which a banner may change at any time.
+    void Update() override;
 
 private:
     static Routine HandAnimation(WeakRef<InGamePanel> self);
@@ -121,6 +134,8 @@ private:
     bool HandCycleLives(unsigned cycle) const;
     void HandMoveX(Tween& slot, float x, std::function<void()> next);
     void PlaceHand();
+    /// The screen's bottom inset (a banner) in this panel's canvas units.
+    float BottomInsetUnits() const;
     void KillHandTweens();
     void ApplySprite(UiImage& pip, const StageSprite& sprite);
     /// Sets `text` in the phrase at the largest size up to PhraseFontSize that keeps it, grown to

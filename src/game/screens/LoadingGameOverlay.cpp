@@ -12,6 +12,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 namespace {
@@ -53,7 +54,7 @@ LoadingGameOverlay* LoadingGameOverlay::Build(RectNode* parent) {
                 {-57.0f * static_cast<float>(rows[row] - 1) + 114.0f * static_cast<float>(col),
                  -114.0f + 118.0f * static_cast<float>(row)});
         }
-    UiText* name = W::WorldText(root, "Title", "CUBE ISLES", 150);
+    UiText* name = W::WorldText(root, "Title", Texts::Get("LoadingGameOverlay/Title"), 150);
     name->SetLetterSpacing(6);
     W::NodeOf(name)->SetPosition({0, 0});
 
@@ -69,7 +70,7 @@ LoadingGameOverlay* LoadingGameOverlay::Build(RectNode* parent) {
         W::NodeOf(dot)->SetPosition({-kRingRadius * std::sin(angle), kRingRadius * std::cos(angle)});
     }
     overlay->_spinner = spinner;
-    UiText* label = W::WorldText(root, "Label", "LOADING", 56);
+    UiText* label = W::WorldText(root, "Label", Texts::Get("LoadingGameOverlay/Loading"), 56);
     label->SetLetterSpacing(6);
     W::NodeOf(label)->SetPosition({0, -580});
     return overlay;

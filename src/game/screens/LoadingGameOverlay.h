@@ -18,7 +18,6 @@ public:
     static constexpr float TurnsPerSecond = 0.9f;
 
     LoadingGameOverlay() { IsSuccess = false; }
-    LoadingGameOverlay(const LoadingGameOverlay& other) : OverlayView(other) {}
 
     /// Builds the cover on its own canvas, hidden; show it with its object's SetActive.
     static LoadingGameOverlay* Create();

@@ -11,6 +11,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 namespace {
@@ -47,7 +48,8 @@ LoadingOverlay* LoadingOverlay::Build(RectNode* layer) {
     }
     overlay->_spinner = spinner;
 
-    UiText* label = Ui::CreateText("Label", plateNode, "LOADING", 58, UiStyle::TextWhite);
+    UiText* label =
+        Ui::CreateText("Label", plateNode, Texts::Get("LoadingOverlay/Loading"), 58, UiStyle::TextWhite);
     UiStyle::OverWorld(*label);
     label->SetLetterSpacing(6);
     label->SetFitToText(true, true);

@@ -18,7 +18,6 @@ public:
     static constexpr float TurnsPerSecond = 0.9f;
 
     LoadingOverlay() = default;
-    LoadingOverlay(const LoadingOverlay& other) : OverlayView(other) {}
 
     /// Builds the overlay's layout under `layer`.
     static LoadingOverlay* Build(RectNode* layer);

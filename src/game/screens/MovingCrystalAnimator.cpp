@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 
+#include "game/config/GameSound.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ReferenceMap.h"
 #include "platform/core/SharedRandom.h"
@@ -128,6 +130,7 @@ void MovingCrystalAnimator::Arrive(GameObject* crystal) {
     crystal->SetActive(false);
     Tweens::KillTweensOf(crystal);
     Pulse();
+    Audio::Play(GameSound::CrystalLand, 0.7f, GameSound::CrystalLandSpacing);
     _firstCrystalCollected.Raise();
 }
 

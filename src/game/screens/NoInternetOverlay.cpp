@@ -13,6 +13,7 @@
 #include "platform/ui/UiText.h"
 #include "runtime/CoroutineController.h"
 #include "runtime/InternetConnectionController.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 namespace {
@@ -41,12 +42,15 @@ NoInternetOverlay* NoInternetOverlay::Build(RectNode* layer) {
     UiImage* slash = Ui::CreateImage("Slash", badgeNode, Color::Hex(0xFF5B6E), {16, 150}, 8);
     W::NodeOf(slash)->SetRotation(40);
 
-    UiText* title = W::CardTitle(cardNode, "Title", Title, UiStyle::HeadingSize, 760);
+    UiText* title =
+        W::CardTitle(cardNode, "Title", Texts::Get("NoInternetOverlay/Title"), UiStyle::HeadingSize, 760);
     W::NodeOf(title)->SetPosition({0, 60});
-    UiText* message = Ui::CreateText("Message", cardNode, Message, 44, Color::Hex(0x5C6178));
+    UiText* message = Ui::CreateText("Message", cardNode, Texts::Get("NoInternetOverlay/Message"), 44,
+                                     Color::Hex(0x5C6178));
     message->SetFitToText(true, true);
     W::NodeOf(message)->SetPosition({0, -90});
-    UiText* waiting = Ui::CreateText("Waiting", cardNode, "WAITING FOR CONNECTION", 36, Color::Hex(0xA0A6B8));
+    UiText* waiting = Ui::CreateText("Waiting", cardNode, Texts::Get("NoInternetOverlay/Waiting"), 36,
+                                     Color::Hex(0xA0A6B8));
     waiting->SetLetterSpacing(3);
     waiting->SetFitToText(true, true);
     W::NodeOf(waiting)->SetPosition({0, -250});

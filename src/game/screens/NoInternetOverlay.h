@@ -16,11 +16,8 @@ class NoInternetOverlay : public OverlayView {
     CUBEISLES_COMPONENT(NoInternetOverlay)
 public:
     static constexpr const char* ContentTypeName = "NoInternetOverlay";
-    static constexpr const char* Title = "NO INTERNET";
-    static constexpr const char* Message = "Check your connection.\nWe will go on once you are back online.";
 
     NoInternetOverlay() = default;
-    NoInternetOverlay(const NoInternetOverlay& other) : OverlayView(other) {}
 
     /// Builds the overlay under `layer`.
     static NoInternetOverlay* Build(RectNode* layer);

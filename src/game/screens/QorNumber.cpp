@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/config/GameSound.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Time.h"
 #include "platform/ui/UiText.h"
 
@@ -46,7 +48,12 @@ void QorNumber::WriteValue(double value) {
 
 void QorNumber::WriteByInterval(double value) {
     ++_mod;
-    if (_updateInterval == -1 || (_updateInterval > 0 && _mod % _updateInterval == 0)) WriteValue(value);
+    if (_updateInterval == -1 || (_updateInterval > 0 && _mod % _updateInterval == 0)) {
+        const std::string before = _shownText;
+        WriteValue(value);
+        // A counting number ticks as its digits move (spaced out, so a fast count is a patter).
+        if (_shownText != before) Audio::Play(GameSound::CrystalCount, 0.5f, GameSound::CountSpacing);
+    }
 }
 
 void QorNumber::SetCurrent(std::int64_t value) {

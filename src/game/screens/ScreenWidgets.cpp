@@ -133,6 +133,53 @@ Button* ScreenWidgets::CloseButton(RectNode* card) {
     return node->GetGameObject()->AddComponent<Button>();
 }
 
+/// A small gold key: a ring for the bow and a shaft with one bit.
+UiImage* ScreenWidgets::KeyIcon(RectNode* parent, const std::string& name, Vector2 at) {
+    UiImage* slot = Ui::CreateImage(name, parent, Color{1, 1, 1, 0}, {84, 84});
+    RectNode* node = NodeOf(slot);
+    node->SetPosition(at);
+    RectNode* key = Ui::CreateNode("Key", node);
+    key->SetRotation(-45);
+    UiImage* bow = Ui::CreateImage("Bow", key, UiStyle::Gold, {40, 40});
+    bow->SetPill();
+    bow->SetBorder(11);
+    NodeOf(bow)->SetPosition({-20, 0});
+    UiImage* shaft = Ui::CreateImage("Shaft", key, UiStyle::Gold, {46, 12}, 4);
+    NodeOf(shaft)->SetPosition({18, 0});
+    UiImage* bit = Ui::CreateImage("Bit", key, UiStyle::GoldEdge, {10, 18}, 3);
+    NodeOf(bit)->SetPosition({34, -10});
+    return slot;
+}
+
+/// A wrapped present: a magenta box with a lighter lid, a gold ribbon both ways and a bow on top.
+RectNode* ScreenWidgets::GiftBox(RectNode* parent, const std::string& name, float scale) {
+    RectNode* gift = Ui::CreateNode(name, parent);
+    gift->SetSize({420, 420});
+    gift->SetScale(scale);
+    UiImage* body = Ui::CreateImage("Body", gift, UiStyle::Magenta, {330, 250}, 26);
+    body->SetBottomEdge(18, UiStyle::MagentaEdge);
+    NodeOf(body)->SetPosition({0, -70});
+    UiImage* ribbon = Ui::CreateImage("Ribbon", gift, UiStyle::Gold, {62, 250}, 6);
+    NodeOf(ribbon)->SetPosition({0, -70});
+    UiImage* lid = Ui::CreateImage("Lid", gift, UiStyle::MagentaLight, {380, 96}, 22);
+    lid->SetBottomEdge(12, UiStyle::MagentaEdge);
+    NodeOf(lid)->SetPosition({0, 96});
+    UiImage* lidRibbon = Ui::CreateImage("LidRibbon", gift, UiStyle::Gold, {62, 96}, 6);
+    NodeOf(lidRibbon)->SetPosition({0, 96});
+    for (float side : {-1.0f, 1.0f}) {
+        UiImage* loop = Ui::CreateImage("Bow", gift, UiStyle::Gold, {110, 66});
+        loop->SetPill();
+        loop->SetBorder(18);
+        RectNode* node = NodeOf(loop);
+        node->SetPosition({side * 52, 176});
+        node->SetRotation(side * -28);
+    }
+    UiImage* knot = Ui::CreateImage("Knot", gift, UiStyle::GoldEdge, {46, 46});
+    knot->SetPill();
+    NodeOf(knot)->SetPosition({0, 160});
+    return gift;
+}
+
 GameObject* ScreenWidgets::CrystalFlightTemplate(const std::string& name) {
     GameObject* root = GameObject::CreateTemplate(name);
     RectNode* node = root->AddComponent<RectNode>();

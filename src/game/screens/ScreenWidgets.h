@@ -46,6 +46,10 @@ struct ScreenWidgets {
     static UiImage* Badge(RectNode* card, Color face, Color edge, float size);
     /// A round light button with a dark cross in the top right corner of `card`.
     static Button* CloseButton(RectNode* card);
+    /// A gold key lying at 45 degrees in an invisible 84 x 84 slot at `at`; the slot is returned.
+    static UiImage* KeyIcon(RectNode* parent, const std::string& name, Vector2 at);
+    /// A wrapped present (magenta box, lighter lid, gold ribbon and bow), 420 across at scale 1.
+    static RectNode* GiftBox(RectNode* parent, const std::string& name, float scale);
     /// The flying-crystals effect as a template (MovingCrystalAnimator, its crystals and its target).
     static GameObject* CrystalFlightTemplate(const std::string& name);
 };

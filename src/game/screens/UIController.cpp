@@ -6,9 +6,15 @@
 #include "ads/QorAd.h"
 #include "data/PlayerData.h"
 #include "game/config/GameConfig.h"
+#include "game/economy/EconomyEvents.h"
+#include "game/economy/LootBoxPopupParams.h"
+#include "game/economy/LootboxController.h"
+#include "game/economy/PrizeMachinePopupParams.h"
 #include "game/screens/GameOverPopupParams.h"
 #include "game/screens/InGamePanelParams.h"
+#include "game/screens/RouletteSpin.h"
 #include "game/screens/VictoryPopupParams.h"
+#include "game/world/KeyRule.h"
 #include "navigation/Nav.h"
 #include "navigation/PanelManager.h"
 #include "navigation/PopupManager.h"
@@ -33,6 +39,18 @@ void UIController::ClearScreens() {
     if (PanelManager* panels = Nav::Panel()) panels->Close();
 }
 
+void UIController::ClearScreensForVictory() {
+    // The prize machine and loot box popups are queued just before the victory, after the same level:
+    // the victory waits behind them instead of closing the one on screen.
+    PopupManager* popups = Nav::Popup();
+    const bool open = popups && popups->ActiveView.Get() && popups->ActiveParams;
+    const std::string shown = open ? popups->ActiveParams->ContentType : std::string();
+    if (popups && shown != PrizeMachinePopupParams::ContentTypeName &&
+        shown != LootBoxPopupParams::ContentTypeName)
+        popups->CloseNow();
+    if (PanelManager* panels = Nav::Panel()) panels->Close();
+}
+
 void UIController::ShowBanner() {
     if (AdController* ads = AdController::Instance()) ads->ToggleBannerVisibility(true);
 }
@@ -49,7 +67,10 @@ void UIController::OpenHUDView(std::function<void()> skipToNextLevelMethod,
     const int level = record.Level();
 
     const bool customizable = levelShown && levelShown->Customizable;
-    const bool hasKey = (levelShown && levelShown->HasKey) || record.HadKeyThisLevel();
+    // With the prize machine in use the key slots stay up while keys are held, so the player sees them
+    // fill towards the machine.
+    const bool hasKey = (levelShown && levelShown->HasKey) || record.HadKeyThisLevel() ||
+                        (KeyRule::PrizeMachineAvailable() && record.LootBoxKeys() > 0);
     int stages = 0;
     bool pastFirstStage = false;
     if (levelShown) {
@@ -111,7 +132,7 @@ void UIController::OpenGameOverViewWithoutAd(float progress, std::function<void(
 }
 
 void UIController::OpenVictoryView(std::shared_ptr<VictoryPopupParams> victoryParameters) {
-    ClearScreens();
+    ClearScreensForVictory();
     if (!victoryParameters) {
         Log().Error("Victory popup params is NULL!");
     } else if (PopupManager* popups = Nav::Popup()) {
@@ -126,20 +147,62 @@ void UIController::OpenCustomizationPanel(std::function<void()> /*skipToNextLeve
     NotAvailable("Customization panel");
 }
 
-void UIController::OpenLootboxPopup(int /*victoryEarnedCrystals*/) {
-    NotAvailable("Loot box popup");
+void UIController::OpenLootboxPopup(int victoryEarnedCrystals) {
+    if (!LootboxController::LootboxesEnabled()) {
+        Log().Error("Loot boxes are NOT initialized!");
+        return;
+    }
+    auto params = std::make_shared<LootBoxPopupParams>(
+        true, LootboxController::GetRandomLootboxFactory(),
+        [victoryEarnedCrystals] { return PlayerData::Instance().Crystals() - victoryEarnedCrystals; });
+    if (PopupManager* popups = Nav::Popup())
+        popups->Register(params);
+    else
+        Log().Error("Popup manager is NULL!");
 }
 
 void UIController::OpenPrizeMachinePopup() {
-    NotAvailable("Prize machine popup");
+    Customizations* economy = Customizations::Current();
+    PrizeMachineController* machine = economy ? economy->PrizeMachine() : nullptr;
+    if (!machine) {
+        Log().Error("Prize machine controller is NULL!");
+        return;
+    }
+    if (!machine->FillPrizeItems()) return;
+    if (PopupManager* popups = Nav::Popup())
+        popups->Register(machine->GetPrizeMachinePopupParams());
+    else
+        Log().Error("Popup manager is NULL!");
 }
 
-void UIController::InitOrUpdateRoulette() {
-    NotAvailable("Roulette");
+void UIController::InitOrUpdateRoulette(
+    const std::shared_ptr<ObservableModel<RouletteViewModel>>& observable) {
+    if (!observable) return;
+    observable->SetData(RouletteSpin::BuildModel(observable));
 }
 
-void UIController::InitOrUpdatePrizeItems() {
-    NotAvailable("Prize machine");
+void UIController::InitOrUpdatePrizeItems(
+    const std::shared_ptr<ObservableModel<EnumerableResult<std::shared_ptr<LootableItemViewModel>>>>&
+        observable) {
+    Customizations* economy = Customizations::Current();
+    PrizeMachineController* machine = economy ? economy->PrizeMachine() : nullptr;
+    if (!observable || !machine) return;
+    auto models = GetViewModelsFor(machine->Items(), LootableItemViewModelFactory());
+    std::weak_ptr<ObservableModel<EnumerableResult<std::shared_ptr<LootableItemViewModel>>>> weak =
+        observable;
+    for (const auto& model : models) {
+        const int id = model->Id;
+        model->SelectAction = [id, weak] {
+            Customizations* e = Customizations::Current();
+            Customizations::Controller* c = e ? e->GetController() : nullptr;
+            const CustomizationItem* item = c ? c->GetItem(id) : nullptr;
+            if (!item || !c->IsUnlocked(*item) || c->IsSelected(*item)) return;
+            c->SelectItem(*item);
+            EconomyEvents::SkinSelected.Raise(id);
+            if (auto target = weak.lock()) InitOrUpdatePrizeItems(target);
+        };
+    }
+    observable->SetData(std::move(models));
 }
 
 }  // namespace cubeisles

@@ -5,14 +5,19 @@
 // navigation managers and brings the banner up. The screens sit below the session: they never reach up
 // to it, the session hands them what they show.
 //
-// The rewards economy (customization panel, roulette, prize machine, loot boxes) is not part of this
-// build: its entry points are kept so that callers need not change when it comes, and they say so in
-// the log and do nothing.
+// The rewards economy's popups (loot box, prize machine) and the roulette's model are opened and built
+// here from the economy's controllers; the customization panel is not part of this build: its entry
+// point says so in the log and does nothing.
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "data/EnumerableResult.h"
+#include "data/ObservableModel.h"
+#include "game/economy/CustomizationItemViewModel.h"
+#include "game/economy/Customizations.h"
+#include "game/economy/RouletteViewModel.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "runtime/QorLog.h"
@@ -45,14 +50,35 @@ public:
     /// The victory popup after a cleared level.
     static void OpenVictoryView(std::shared_ptr<VictoryPopupParams> victoryParameters);
 
-    // --- the rewards economy: not available in this build ---
+    // --- the rewards economy ---
+    /// Not available in this build: logs so.
     static void OpenCustomizationPanel(std::function<void()> skipToNextLevel);
+    /// Queues the loot box popup; its balance leaves out the level's own reward, which the victory
+    /// popup shows afterwards.
     static void OpenLootboxPopup(int victoryEarnedCrystals);
+    /// Refills the prize machine and queues its popup.
     static void OpenPrizeMachinePopup();
-    /// Fills the roulette's view model (the economy gives it its model when it comes).
-    static void InitOrUpdateRoulette();
-    /// Fills the prize machine's view model.
-    static void InitOrUpdatePrizeItems();
+    /// Pushes a fresh roulette model into `observable`.
+    static void InitOrUpdateRoulette(const std::shared_ptr<ObservableModel<RouletteViewModel>>& observable);
+    /// Pushes the prize collection (the prize machine's skins) into `observable`.
+    static void InitOrUpdatePrizeItems(
+        const std::shared_ptr<ObservableModel<EnumerableResult<std::shared_ptr<LootableItemViewModel>>>>&
+            observable);
+    /// One view model per item, with its selected and unlocked flags from the game-wide controller.
+    template <class T>
+    static EnumerableResult<std::shared_ptr<T>> GetViewModelsFor(
+        const std::vector<const CustomizationItem*>& items,
+        const ICustomizationViewModelFactory<T>& factory) {
+        std::vector<std::shared_ptr<T>> models;
+        Customizations* economy = Customizations::Current();
+        Customizations::Controller* controller = economy ? economy->GetController() : nullptr;
+        if (controller)
+            for (const CustomizationItem* item : items)
+                models.push_back(
+                    factory.Create(*item, controller->IsSelected(*item), controller->IsUnlocked(*item)));
+        const int count = static_cast<int>(models.size());
+        return {std::move(models), count};
+    }
 
     /// The session controller that drives the screens; it sets itself here when it wakes, and the slot
     /// reads as none once it is gone.
@@ -64,6 +90,8 @@ public:
 private:
     /// Closes the active popup at once and the active panel.
     static void ClearScreens();
+    /// ClearScreens, leaving a prize machine or loot box popup that is on screen.
+    static void ClearScreensForVictory();
     static void ShowBanner();
 };
 

@@ -3,20 +3,23 @@
 #include "game/config/GameConfig.h"
 #include "game/screens/ScreenWidgets.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PlatformLog.h"
+#include "platform/io/UrlOpener.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 namespace {
 
 using W = ScreenWidgets;
 
-std::function<void(const std::string&)>& Opener() {
-    static std::function<void(const std::string&)> opener;
+IUrlOpener*& Opener() {
+    static IUrlOpener* opener = nullptr;
     return opener;
 }
 
@@ -33,8 +36,8 @@ void UpArrow(RectNode* badge, float size) {
 
 }  // namespace
 
-void UpdateRequiredPopup::SetUrlOpener(std::function<void(const std::string& url)> opener) {
-    Opener() = std::move(opener);
+void UpdateRequiredPopup::SetUrlOpener(IUrlOpener* opener) {
+    Opener() = opener;
 }
 
 UpdateRequiredPopup* UpdateRequiredPopup::Build(RectNode* layer) {
@@ -47,12 +50,14 @@ UpdateRequiredPopup* UpdateRequiredPopup::Build(RectNode* layer) {
     RectNode* cardNode = W::NodeOf(card);
     UiImage* badge = W::Badge(cardNode, UiStyle::Sky, UiStyle::SkyEdge, 200);
     UpArrow(W::NodeOf(badge), 200);
-    UiText* title = W::CardTitle(cardNode, "Title", Title, UiStyle::HeadingSize, 760);
+    UiText* title =
+        W::CardTitle(cardNode, "Title", Texts::Get("UpdateRequiredPopup/Title"), UiStyle::HeadingSize, 760);
     W::NodeOf(title)->SetPosition({0, 150});
-    UiText* message = Ui::CreateText("Message", cardNode, Message, 46, Color::Hex(0x5C6178));
+    UiText* message = Ui::CreateText("Message", cardNode, Texts::Get("UpdateRequiredPopup/Message"), 46,
+                                     Color::Hex(0x5C6178));
     message->SetFitToText(true, true);
     W::NodeOf(message)->SetPosition({0, -10});
-    Button* ok = W::GreenPill(cardNode, "OkButton", "UPDATE", {600, 170});
+    Button* ok = W::GreenPill(cardNode, "OkButton", Texts::Get("UpdateRequiredPopup/Update"), {600, 170});
     RectNode* okNode = W::NodeOf(ok);
     okNode->SetAnchor({0.5f, 0});
     okNode->SetPosition({0, 170});
@@ -65,11 +70,8 @@ UpdateRequiredPopup* UpdateRequiredPopup::Build(RectNode* layer) {
 
 void UpdateRequiredPopup::OnOkButtonClicked() {
     const std::string url = GameConfig::Instance().StoreUrl();
-    if (auto& opener = Opener()) {
-        opener(url);
-        return;
-    }
-    Log.Warning("No URL opener on this platform; the store page is " + url);
+    IUrlOpener& opener = Opener() ? *Opener() : IUrlOpener::Current();
+    if (!opener.OpenUrl(url)) Log.Error("The store page cannot be opened: " + PlatformLog::Excerpt(url));
 }
 
 }  // namespace cubeisles

@@ -2,11 +2,9 @@
 // The popup that stops play when this build is older than the minimum the server asks for: it says so
 // and its one button opens the game's store page (the configuration's StoreUrl). It has no close button:
 // the game is not to be played on until updated.
-//
-// The engine layer has no URL opener yet; the phone build installs one with SetUrlOpener. Without one the
-// button says in the log which page it would open.
+// The page opens through the platform's URL opener (the system's browser in a window run, a recorder
+// in headless runs and tests) unless one is given with SetUrlOpener.
 
-#include <functional>
 #include <string>
 
 #include "navigation/PopupView.h"
@@ -14,25 +12,23 @@
 
 namespace cubeisles {
 
+class IUrlOpener;
 class RectNode;
 
 class UpdateRequiredPopup : public PopupView {
     CUBEISLES_COMPONENT(UpdateRequiredPopup)
 public:
     static constexpr const char* ContentTypeName = "UpdateRequiredPopup";
-    static constexpr const char* Title = "UPDATE REQUIRED";
-    static constexpr const char* Message = "A new version of the game is out.\nUpdate it to keep playing.";
 
     UpdateRequiredPopup() = default;
-    UpdateRequiredPopup(const UpdateRequiredPopup& other) : PopupView(other), Log(other.Log) {}
 
     /// Component "UpdateRequiredPopup", level Info.
     QorLog Log{"UpdateRequiredPopup", DebugLevels::Info};
 
     /// Builds the popup under `layer`.
     static UpdateRequiredPopup* Build(RectNode* layer);
-    /// What opens a web address on this platform; none: the address is only logged.
-    static void SetUrlOpener(std::function<void(const std::string& url)> opener);
+    /// What opens the store page; none: the platform's current opener. Not owned.
+    static void SetUrlOpener(IUrlOpener* opener);
 
     /// The OK button: opens the store page.
     void OnOkButtonClicked();

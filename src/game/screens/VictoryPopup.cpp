@@ -17,6 +17,7 @@
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
 #include "runtime/CoroutineController.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 namespace {
@@ -31,11 +32,8 @@ constexpr float kButtonGap = 80;  ///< from the title's last line to the lone co
 constexpr float kLoneButtonHeight = 176;
 constexpr float kBottomPadding = 110;
 
-std::string Format(const char* format, int value) {
-    std::string text(format);
-    const auto at = text.find("{0}");
-    if (at != std::string::npos) text.replace(at, 3, std::to_string(value));
-    return text;
+std::string TitleText(int level) {
+    return Texts::Get("VictoryPopup/Title", {{"level", std::to_string(level)}});
 }
 
 int CoinAmount(const VictoryPopupParams& params) {
@@ -70,7 +68,7 @@ VictoryPopup* VictoryPopup::Build(RectNode* layer) {
     UiImage* badge = W::Badge(cardNode, UiStyle::Gold, UiStyle::GoldEdge, 210);
     Tick(W::NodeOf(badge), 210);
 
-    UiText* title = W::CardTitle(cardNode, "Title", Format(TitleFormat, 1), 104, 780);
+    UiText* title = W::CardTitle(cardNode, "Title", TitleText(1), 104, 780);
     RectNode* titleNode = W::NodeOf(title);
     titleNode->SetAnchor({0.5f, 1});
     titleNode->SetPivot({0.5f, 1});
@@ -82,8 +80,8 @@ VictoryPopup* VictoryPopup::Build(RectNode* layer) {
     earned->QorNumber().Formatter = [](double value) { return "+" + QorNumber::DefaultFormat(value); };
     popup->_earnedAmountElement = earned;
     // The caption belongs to the counter, so that it goes with it when the counters are hidden.
-    UiText* caption = Ui::CreateText("Caption", W::NodeOf(earned), "CRYSTALS EARNED", UiStyle::BodySize,
-                                     Color::Hex(0x8A90A6));
+    UiText* caption = Ui::CreateText("Caption", W::NodeOf(earned), Texts::Get("VictoryPopup/CrystalsEarned"),
+                                     UiStyle::BodySize, Color::Hex(0x8A90A6));
     caption->SetLetterSpacing(3);
     caption->SetFitToText(true, true);
     W::NodeOf(caption)->SetPosition({0, -120});
@@ -92,13 +90,14 @@ VictoryPopup* VictoryPopup::Build(RectNode* layer) {
     RectNode* ads = Ui::CreateNode("AdsContainer", cardNode);
     ads->SetSize({700, 360});
     ads->SetPosition({0, -340});
-    Button* x3 = W::RewardedPill(ads, "X3ClaimButton", "CLAIM x3", {660, 176});
+    Button* x3 = W::RewardedPill(ads, "X3ClaimButton",
+                                 Texts::Get("VictoryPopup/Claim", {{"multiplier", "3"}}), {660, 176});
     W::NodeOf(x3)->SetPosition({0, 80});
     auto* x3Video = x3->GetGameObject()->AddComponent<RewardedVideoButtonBehaviour>();
     x3Video->SetRewardedVideoSource("VictoryX3");
     popup->_x3ClaimButton = x3Video;
     popup->_x3ClaimLabel = Ui::ButtonLabel(*x3);
-    Button* proceed = W::GreenPill(ads, "ContinueButton", "CONTINUE", {460, 128});
+    Button* proceed = W::GreenPill(ads, "ContinueButton", Texts::Get("VictoryPopup/Continue"), {460, 128});
     W::NodeOf(proceed)->SetPosition({0, -110});
     popup->_continueButton = proceed;
     popup->_adsContainer = ads->GetGameObject();
@@ -107,7 +106,8 @@ VictoryPopup* VictoryPopup::Build(RectNode* layer) {
     RectNode* noAds = Ui::CreateNode("NoAdsContainer", cardNode);
     noAds->SetSize({700, 360});
     noAds->SetPosition({0, -340});
-    Button* noAdsProceed = W::GreenPill(noAds, "NoAdsContinueButton", "CONTINUE", {640, kLoneButtonHeight});
+    Button* noAdsProceed = W::GreenPill(noAds, "NoAdsContinueButton", Texts::Get("VictoryPopup/Continue"),
+                                        {640, kLoneButtonHeight});
     popup->_noAdsContinueButton = noAdsProceed;
     popup->_noAdsContainer = noAds->GetGameObject();
     for (Button* button : {proceed, noAdsProceed})
@@ -159,9 +159,10 @@ void VictoryPopup::Open(const std::shared_ptr<PopupParams>& popupParams) {
             earned->QorNumber().ClearAllAnimations();
             earned->SetCurrent(params.EarnedCoinAmount);
         }
-        if (UiText* title = _levelCompletedText.Get()) title->SetText(Format(TitleFormat, params.Level));
+        if (UiText* title = _levelCompletedText.Get()) title->SetText(TitleText(params.Level));
         if (UiText* label = _x3ClaimLabel.Get())
-            label->SetText("CLAIM x" + std::to_string(params.RewardCoinMultiplier));
+            label->SetText(Texts::Get("VictoryPopup/Claim",
+                                      {{"multiplier", std::to_string(params.RewardCoinMultiplier)}}));
     }
     for (Button* button : {_continueButton.Get(), _noAdsContinueButton.Get()})
         if (button) button->SetInteractable(true);

@@ -31,11 +31,9 @@ public:
     static constexpr float BalanceCountDelay = 1.0f;  ///< real seconds from the choice to the balance count
     static constexpr float ContinueDelay = 2.0f;      ///< real seconds from the choice to DelayedContinue
     static constexpr float FinalDelay = 0.2f;         ///< game seconds DelayedContinue waits
-    static constexpr const char* TitleFormat = "LEVEL {0} COMPLETED";
 
     VictoryPopup() = default;
     // A copy keeps nothing of the original's run: references are authored anew where it is built.
-    VictoryPopup(const VictoryPopup& other) : PopupView(other) {}
 
     // --- authored ---
     WeakRef<RectNode> _card;  ///< the white card, cut to what it shows

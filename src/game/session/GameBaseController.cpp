@@ -12,10 +12,13 @@
 #include "data/QorPlayerData.h"
 #include "data/TempStats.h"
 #include "game/config/GameConfig.h"
+#include "game/session/GameMasterModules.h"
 #include "game/session/SessionModules.h"
+#include "game/world/QualitySettingsController.h"
 #include "gamemaster/QorGameConfig.h"
 #include "gamemaster/QorGm.h"
 #include "gamemaster/QorGmGameSettings.h"
+#include "gamemaster/QorGmPlayerStats.h"
 #include "gamemaster/QorRemoteSettingsProvider.h"
 #include "navigation/Nav.h"
 #include "navigation/NavigationType.h"
@@ -64,6 +67,8 @@ std::string InvariantGeneral(float value) {
 
 }  // namespace
 
+GameBaseController::GameBaseController() = default;
+GameBaseController::GameBaseController(const GameBaseController& other) : Component(other) {}
 GameBaseController::~GameBaseController() = default;
 
 GameBaseController* GameBaseController::Current() {
@@ -124,6 +129,7 @@ void GameBaseController::Awake() {
     });
     _initialWidth = Screen::Width();
     _initialHeight = Screen::Height();
+    QualitySettingsController::SetBaseSize(_initialWidth, _initialHeight);
     Screen::SetTargetFrameRate(60);
     QorGameConfig::InstallCertificateCheck();
     if (GameObject* owner = GetGameObject(); owner && !owner->Parent()) owner->DontDestroyOnLoad();
@@ -138,18 +144,24 @@ void GameBaseController::Awake() {
     PlayerData::SetMaxStageCount(config.MaxStageCount);
     InitializeServices();
     QorGm::Create();
-    // The live quality tuner raises QualitySettingsApplied once it exists; until then nothing does.
+    _gameMasterModules = std::make_unique<GameMasterModules>([self](int qualitySetting) {
+        if (GameBaseController* controller = self.Get()) controller->OnQualitySettingsApplied(qualitySetting);
+    });
 }
 
 void GameBaseController::InitializeServices() {
-    // The game-master client's player-stats readiness module adopts the record's tables once it
-    // exists; until then the store is brought up here, where that module would be made.
-    if (!PlayerStats::IsInitialized()) {
+    // The game-master client's player-stats readiness module brings the store up with the record's
+    // tables when the client is made (next); the record loads once it is ready.
+    auto initializeStore = [] {
+        if (PlayerStats::IsInitialized()) return;
         TempStats::Initialize(PlayerData::TmpStats());
         PlayerStats::SetApplicationEvents(&PauseStateChanged, &ApplicationQuit);
         PlayerStats::Initialize(PlayerData::Stats());
-    }
-    PlayerData::Instance().Load();
+    };
+    QorGmPlayerStats::SetStoreInitializer(initializeStore);
+    // A client made before this controller announced a store it did not bring up.
+    if (QorGmPlayerStats::IsInitialized()) initializeStore();
+    QorGmPlayerStats::DoAfterInitialized([] { PlayerData::Instance().Load(); });
 }
 
 void GameBaseController::Start() {
@@ -188,11 +200,13 @@ void GameBaseController::OnQualitySettingsApplied(int qualitySetting) {
     // Scaled from the size the screen had at start-up, before any tuning; rounded half to even.
     const int width = static_cast<int>(std::nearbyint(multiplier * static_cast<float>(_initialWidth)));
     const int height = static_cast<int>(std::nearbyint(multiplier * static_cast<float>(_initialHeight)));
-    Screen::SetResolution(width, height, true);
+    // A phone is always full screen; a desktop window keeps the mode it is in and takes the size.
+    Screen::SetResolution(width, height, Screen::FullScreen());
     Log.Debug("Resolution is set. W: " + std::to_string(width) + ", H: " + std::to_string(height));
 }
 
 void GameBaseController::OnDestroy() {
+    _gameMasterModules.reset();
     if (CurrentSlot().Get() == this) CurrentSlot() = WeakRef<GameBaseController>();
 }
 

@@ -4,12 +4,15 @@
 // checks the minimum client version. The game's session controller derives from it.
 
 #include <functional>
+#include <memory>
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "runtime/QorLog.h"
 
 namespace cubeisles {
+
+class GameMasterModules;
 
 class GameBaseController : public Component {
 public:
@@ -41,8 +44,8 @@ public:
     QorLog Log{"GameBaseController", DebugLevels::Info};
 
 protected:
-    GameBaseController() = default;
-    GameBaseController(const GameBaseController& other) : Component(other) {}
+    GameBaseController();
+    GameBaseController(const GameBaseController& other);
     ~GameBaseController() override;
 
     /// Creation: services in their order (the first-frame flag, frame rate, certificate check,
@@ -65,6 +68,7 @@ private:
     void InitializeServices();
     void OnInitializedContinuation();
 
+    std::unique_ptr<GameMasterModules> _gameMasterModules;
     bool _firstFrame = true;
     int _initialWidth = 0, _initialHeight = 0;  ///< the screen at start-up, which quality scales from
     static inline bool _isInitialized = false;

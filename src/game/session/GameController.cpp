@@ -14,6 +14,8 @@
 #include "game/screens/CoinsOperationsHelper.h"
 #include "game/screens/UIController.h"
 #include "game/screens/VictoryPopupParams.h"
+#include "game/session/BallSkin.h"
+#include "game/session/EconomyModules.h"
 #include "game/session/LevelController.h"
 #include "game/session/SessionModules.h"
 #include "game/session/StageHelper.h"
@@ -24,6 +26,7 @@
 #include "game/world/KeyRule.h"
 #include "game/world/PlayerControllerBehaviour.h"
 #include "game/world/ProjectileBehaviour.h"
+#include "game/world/QualitySettingsController.h"
 #include "game/world/SceneController.h"
 #include "game/world/ShooterBehaviour.h"
 #include "game/world/StageFieldMaterialController.h"
@@ -149,6 +152,11 @@ void GameController::Awake() {
     InstanceSlot() = WeakRef<GameController>(this);
     UIController::Session() = WeakRef<Component>(this);
     _initializationComplete = false;
+    // The economy fills its seams unless something else (a test's stand-in) already has.
+    if (_skinCatalogue && !SessionModules::Customizations && !SessionModules::LootBoxes) {
+        _economy = std::make_unique<EconomyModules>(_skinCatalogue);
+        _economy->Install();
+    }
     GameBaseController::Awake();
     if (GameObject* overlay = _loadingGameOverlay.Get()) overlay->SetActive(true);
     PointerInput::Instance().SetMultiTouchEnabled(false);
@@ -162,7 +170,7 @@ void GameController::Awake() {
     _detonatedToken =
         ProjectileBehaviour::Detonated.Subscribe([this](ProjectileBehaviour* p) { OnDetonated(p); });
     _missedToken = ProjectileBehaviour::Missed.Subscribe([this](ProjectileBehaviour* p) { OnMissed(p); });
-    // The game's texts are written in English; the localization table arrives with its module.
+    // The texts' language is chosen at start-up, before any screen is built by the program.
 }
 
 void GameController::InitializeGame() {
@@ -173,6 +181,14 @@ void GameController::InitializeGame() {
     const GameConfig& config = GameConfig::Instance();
     if (ICustomizations* customizations = SessionModules::Customizations)
         customizations->Create(config.CustomizationsEnabled, config.PrizeMachineEnabled);
+    if (Customizations* economy = _economy ? &_economy->Customizations() : nullptr;
+        economy && economy->GetController()) {
+        _skinSelectedToken =
+            economy->GetController()->ItemSelected.Subscribe([this](const CustomizationItem*) {
+                BallSkin::ApplySelected(_sceneController ? _sceneController->CurrentIsland() : nullptr);
+            });
+        BallSkin::ApplySelected(_sceneController ? _sceneController->CurrentIsland() : nullptr);
+    }
     if (config.LootboxesEnabled && SessionModules::LootBoxes) SessionModules::LootBoxes->Initialize();
     KeyRule::SetPrizeMachineAvailability([] {
         ICustomizations* customizations = SessionModules::Customizations;
@@ -183,6 +199,7 @@ void GameController::InitializeGame() {
 }
 
 void GameController::OnDestroy() {
+    _skinSelectedToken.Reset();
     if (SessionModules::LootBoxes) SessionModules::LootBoxes->Dispose();
     _launchedToken.Reset();
     _detonatedToken.Reset();
@@ -190,6 +207,7 @@ void GameController::OnDestroy() {
     Unsubscribe();
     if (_levelController) _levelController->Dispose();
     KeyRule::SetPrizeMachineAvailability(nullptr);
+    _economy.reset();
     if (InstanceSlot().Get() == this) InstanceSlot() = WeakRef<GameController>();
     if (UIController::Session().Get() == this) UIController::Session().Reset();
     GameBaseController::OnDestroy();
@@ -206,7 +224,8 @@ void GameController::RemapReferences(const ReferenceMap& copies) {
 
 void GameController::OnQualitySettingsApplied(int qualitySetting) {
     GameBaseController::OnQualitySettingsApplied(qualitySetting);
-    // The quality settings controller sets its own resolution table once live tuning exists.
+    // The level's own resolution table overrides the start-up controller's scale.
+    QualitySettingsController::SetQualitySettings(qualitySetting);
 }
 
 // --- the game's life cycle -----------------------------------------------------------------------
@@ -267,6 +286,7 @@ void GameController::RaiseStageStarted() {
     PlayerData& record = PlayerData::Instance();
     record.SetStageId(StageHelper::GetStageId(record.Level(), _levelController->Stage()));
     _startedStageId = record.StageId();
+    BallSkin::ApplySelected(_sceneController ? _sceneController->CurrentIsland() : nullptr);
     StageStarted.Raise();
 }
 
@@ -362,6 +382,7 @@ void GameController::OnStageCleared(int level, int stage, bool levelUp) {
     record.SetClearedStagesCount(record.ClearedStagesCount() + 1);
     UIController::OpenHUDView([this] { SkipToNextLevel(); }, HudLevelOf(*this));
     _sceneController->MoveToNextIsland([this](IslandBehaviour* current, IslandBehaviour* next) {
+        BallSkin::ApplySelected(next);
         IslandTransitionBehaviour* transition = _transitionBehaviour.Get();
         if (!transition || !current || !next) return;
         _isTransitioning = true;

@@ -16,6 +16,7 @@
 
 namespace cubeisles {
 
+class EconomyModules;
 class GameObject;
 class IslandBehaviour;
 class IslandTransitionBehaviour;
@@ -23,6 +24,7 @@ class LevelController;
 class PlayerControllerBehaviour;
 class ProjectileBehaviour;
 class SceneController;
+class SkinCatalogue;
 class StageFieldMaterialController;
 
 /// What the scene gives the session controller when it is built: its levels and the scene's parts it
@@ -34,6 +36,8 @@ struct GameControllerSettings {
     WeakRef<PlayerControllerBehaviour> _playerController;
     WeakRef<StageFieldMaterialController> _stageFieldMaterialController;
     WeakRef<GameObject> _cubeTemplate;  ///< none: the island factory's cube template
+    /// The skins and rewards of the economy; none: the economy stays out of the game.
+    std::shared_ptr<const SkinCatalogue> _skinCatalogue;
 };
 
 class GameController : public GameBaseController, public GameControllerSettings {
@@ -113,6 +117,7 @@ private:
 
     std::unique_ptr<LevelController> _levelController;
     std::unique_ptr<SceneController> _sceneController;
+    std::unique_ptr<EconomyModules> _economy;
     bool _isLaunched = false;
     bool _gameInProgress = false;
     bool _isTransitioning = false;
@@ -120,6 +125,7 @@ private:
     static inline bool _initializationComplete = false;
     Subscription _launchedToken{}, _detonatedToken{}, _missedToken{};
     Subscription _keyToken{}, _stageClearedToken{}, _levelUpToken{};
+    Subscription _skinSelectedToken{};
 };
 
 }  // namespace cubeisles

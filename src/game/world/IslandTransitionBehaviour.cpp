@@ -88,6 +88,7 @@ Routine IslandTransitionBehaviour::FireworkRoutine(Vector3 start, Vector3 end) {
         const Vector3 base = start + Vector3::Forward() * z;
         me->SpawnBurst(base, me->_particleSpawnLeft.Get());
         me->SpawnBurst(base, me->_particleSpawnRight.Get());
+        FireworksBurst.Raise();
         z += me->_fireworkSpacing;
         Wait pause = Wait::GameSeconds(kFireworkInterval);
         co_yield pause;

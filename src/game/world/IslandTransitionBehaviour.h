@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/routines/Routine.h"
@@ -43,6 +44,8 @@ public:
     static constexpr int kFireworkPoolSize = 10;
     static constexpr float kFireworkInterval = 0.15f;  ///< game seconds between pairs
     static constexpr float kFireworkEndMargin = 5.0f;  ///< no burst this close to either end
+    /// Raised as each pair of firework bursts goes off (the sound of the fireworks hangs here).
+    static inline Event<> FireworksBurst;
 
     /// Runs the band and the fireworks from `start` to `end` (world positions); `onTransitionComplete`
     /// (optional) runs when the band has shrunk into `end`.

@@ -82,7 +82,7 @@ public:
     void SetMaterials(std::vector<MaterialId> materials) { _materials = std::move(materials); }
 
     /// Layer count the build reads from the quality setting: 1 at High, 2 at Medium, 3 at Low. The
-    /// live-tuning code feeds it; until then it stays 1.
+    /// quality settings controller feeds it from live tuning; until then it stays 1.
     static int VolumeLayerCount();
     static void SetVolumeLayerCount(int count);
 

@@ -7,15 +7,18 @@
 #include "navigation/samples/SamplePanel.h"
 #include "navigation/samples/SamplePopup.h"
 #include "platform/ui/UiStyle.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 
 void SampleContent::AddDefinitions() {
     if (PanelManager* panels = Nav::Panel()) {
-        panels->AddDefinition<SamplePanel>(
-            Panel, [](RectNode* layer) { return SamplePanel::Build(layer, "SAMPLE PANEL", OtherPanel); });
-        panels->AddDefinition<SamplePanel>(
-            OtherPanel, [](RectNode* layer) { return SamplePanel::Build(layer, "OTHER PANEL", Panel); });
+        panels->AddDefinition<SamplePanel>(Panel, [](RectNode* layer) {
+            return SamplePanel::Build(layer, Texts::Get("SamplePanel/Title"), OtherPanel);
+        });
+        panels->AddDefinition<SamplePanel>(OtherPanel, [](RectNode* layer) {
+            return SamplePanel::Build(layer, Texts::Get("SamplePanel/OtherTitle"), Panel);
+        });
     }
     if (PopupManager* popups = Nav::Popup()) {
         popups->AddDefinition<SamplePopup>(RewardPopup, &SamplePopup::Build);

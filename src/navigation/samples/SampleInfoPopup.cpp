@@ -10,6 +10,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 namespace {
@@ -39,8 +40,8 @@ SampleInfoPopup* SampleInfoPopup::Build(RectNode* layer) {
     mark->SetShadow(Color{0.1f, 0.3f, 0.55f, 0.6f}, {0, -6}, 3);
     NodeOf(mark)->Stretch();
 
-    UiText* title =
-        Ui::CreateText("Title", cardNode, "GOOD TO KNOW", UiStyle::HeadingSize, UiStyle::TextDark);
+    UiText* title = Ui::CreateText("Title", cardNode, Texts::Get("SampleInfoPopup/Title"),
+                                   UiStyle::HeadingSize, UiStyle::TextDark);
     UiStyle::OnCard(*title);
     title->SetFitToText(true, true);
     RectNode* titleNode = NodeOf(title);
@@ -48,17 +49,16 @@ SampleInfoPopup* SampleInfoPopup::Build(RectNode* layer) {
     titleNode->SetPivot({0.5f, 1});
     titleNode->SetPosition({0, -150});
 
-    UiText* body = Ui::CreateText("Body", cardNode,
-                                  "Popups wait in line. This one opened when the one before it had closed.",
-                                  UiStyle::BodySize, Color::Hex(0x5A6075));
+    UiText* body = Ui::CreateText("Body", cardNode, Texts::Get("SampleInfoPopup/Body"), UiStyle::BodySize,
+                                  Color::Hex(0x5A6075));
     body->SetWrap(true);
     body->SetLineSpacing(1.1f);
     RectNode* bodyNode = NodeOf(body);
     bodyNode->SetSize({700, 230});
     bodyNode->SetPosition({0, 10});
 
-    Button* ok =
-        Ui::CreatePillButton("OkButton", cardNode, "GOT IT", UiStyle::Sky, UiStyle::SkyEdge, {540, 160});
+    Button* ok = Ui::CreatePillButton("OkButton", cardNode, Texts::Get("SampleInfoPopup/GotIt"), UiStyle::Sky,
+                                      UiStyle::SkyEdge, {540, 160});
     RectNode* okNode = NodeOf(ok);
     okNode->SetAnchor({0.5f, 0});
     okNode->SetPivot({0.5f, 0});

@@ -12,7 +12,6 @@ class SampleInfoPopup : public PopupView {
     CUBEISLES_COMPONENT(SampleInfoPopup)
 public:
     SampleInfoPopup() = default;
-    SampleInfoPopup(const SampleInfoPopup& other) : PopupView(other) {}
 
     /// Builds the popup's layout under `layer`.
     static SampleInfoPopup* Build(RectNode* layer);

@@ -15,6 +15,7 @@
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
 #include "runtime/CoroutineController.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 
@@ -46,17 +47,17 @@ SamplePanel* SamplePanel::Build(RectNode* layer, const std::string& title, const
     WeakRef<SamplePanel> self(panel);
     struct Choice {
         const char* Name;
-        const char* Label;
+        const char* Label;  ///< its term
         Color Face, Edge;
         void (SamplePanel::*Action)();
     };
     const Choice choices[] = {
-        {"PopupButton", "POPUP", UiStyle::Green, UiStyle::GreenEdge, &SamplePanel::ShowPopup},
-        {"LoadingButton", "LOADING", UiStyle::Sky, UiStyle::SkyEdge, &SamplePanel::ShowLoading},
-        {"SwitchButton", "SWITCH", UiStyle::Magenta, UiStyle::MagentaEdge, &SamplePanel::Switch},
+        {"PopupButton", "SamplePanel/Popup", UiStyle::Green, UiStyle::GreenEdge, &SamplePanel::ShowPopup},
+        {"LoadingButton", "SamplePanel/Loading", UiStyle::Sky, UiStyle::SkyEdge, &SamplePanel::ShowLoading},
+        {"SwitchButton", "SamplePanel/Switch", UiStyle::Magenta, UiStyle::MagentaEdge, &SamplePanel::Switch},
     };
     for (const Choice& c : choices) {
-        Button* button = Ui::CreatePillButton(c.Name, row, c.Label, c.Face, c.Edge, {300, 136});
+        Button* button = Ui::CreatePillButton(c.Name, row, Texts::Get(c.Label), c.Face, c.Edge, {300, 136});
         button->OnClick.SubscribeForever([self, action = c.Action] {
             if (SamplePanel* p = self.Get()) (p->*action)();
         });

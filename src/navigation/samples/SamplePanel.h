@@ -11,17 +11,22 @@ namespace cubeisles {
 
 class RectNode;
 
-class SamplePanel : public PanelView {
+/// What a sample panel is given when it is built.
+struct SamplePanelSettings {
+    /// The panel SWITCH changes to.
+    std::string OtherPanel;
+};
+
+class SamplePanel : public PanelView, public SamplePanelSettings {
     CUBEISLES_COMPONENT(SamplePanel)
 public:
+    using Settings = SamplePanelSettings;
+    using SettingsParent = PanelView;
+
     /// Seconds of real time the LOADING button keeps the overlay up.
     static constexpr float LoadingSeconds = 1.5f;
 
     SamplePanel() = default;
-    SamplePanel(const SamplePanel& other) = default;
-
-    /// The panel SWITCH changes to.
-    std::string OtherPanel;
 
     /// Builds the panel's layout under `layer`.
     static SamplePanel* Build(RectNode* layer, const std::string& title, const std::string& otherPanel);

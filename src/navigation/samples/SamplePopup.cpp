@@ -15,6 +15,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 namespace {
@@ -32,8 +33,8 @@ SamplePopup* SamplePopup::Build(RectNode* layer) {
     RectNode* cardNode = NodeOf(card);
     cardNode->SetPosition({0, 40});
 
-    UiText* title =
-        Ui::CreateText("Title", cardNode, "LEVEL 3\nCOMPLETED", UiStyle::TitleSize, UiStyle::TextDark);
+    UiText* title = Ui::CreateText("Title", cardNode, Texts::Get("SamplePopup/Title"), UiStyle::TitleSize,
+                                   UiStyle::TextDark);
     UiStyle::OnCard(*title);
     title->SetLineSpacing(0.92f);
     title->SetFitToText(true, true);
@@ -56,14 +57,14 @@ SamplePopup* SamplePopup::Build(RectNode* layer) {
     count->SetShadow(Color{0.1f, 0.3f, 0.6f, 0.25f}, {0, -6}, 4);
     count->SetFitToText(true, true);
     popup->_count = count;
-    UiText* caption =
-        Ui::CreateText("Caption", cardNode, "CRYSTALS EARNED", UiStyle::BodySize, Color::Hex(0x8A90A6));
+    UiText* caption = Ui::CreateText("Caption", cardNode, Texts::Get("SamplePopup/CrystalsEarned"),
+                                     UiStyle::BodySize, Color::Hex(0x8A90A6));
     caption->SetLetterSpacing(3);
     caption->SetFitToText(true, true);
     NodeOf(caption)->SetPosition({0, -178});
 
-    Button* proceed = Ui::CreatePillButton("ContinueButton", cardNode, "CONTINUE", UiStyle::Green,
-                                           UiStyle::GreenEdge, {620, 170});
+    Button* proceed = Ui::CreatePillButton("ContinueButton", cardNode, Texts::Get("SamplePopup/Continue"),
+                                           UiStyle::Green, UiStyle::GreenEdge, {620, 170});
     RectNode* proceedNode = NodeOf(proceed);
     proceedNode->SetAnchor({0.5f, 0});
     proceedNode->SetPivot({0.5f, 0});

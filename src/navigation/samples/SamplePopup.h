@@ -19,7 +19,6 @@ public:
     static constexpr float CountSeconds = 0.8f;
 
     SamplePopup() = default;
-    SamplePopup(const SamplePopup& other) : PopupView(other) {}
 
     /// Builds the popup's layout under `layer`.
     static SamplePopup* Build(RectNode* layer);

@@ -314,12 +314,19 @@ bool DesktopWindow::SetVSync(bool enabled) {
     return _impl->VSync;
 }
 
-void DesktopWindow::SetResolution(int width, int height, bool fullScreen) {
+void DesktopWindow::SetResolution(int width, int height, bool /*fullScreen*/) {
+    Impl& w = *_impl;
+    if (!w.Window) return;
+    if ((SDL_GetWindowFlags(w.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        SDL_SetWindowSize(w.Window, width, height);
+    w.ReportSize();
+}
+
+void DesktopWindow::SetFullScreen(bool fullScreen) {
     Impl& w = *_impl;
     if (!w.Window) return;
     if (SDL_SetWindowFullscreen(w.Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         LogWindow(LogKind::Warning, std::string("could not change full screen: ") + SDL_GetError());
-    if (!fullScreen) SDL_SetWindowSize(w.Window, width, height);
     w.ReportSize();
 }
 

@@ -41,8 +41,12 @@ public:
     bool VSyncActive() const;
     /// Switches vertical sync; returns whether it is now active (the driver may refuse).
     bool SetVSync(bool enabled);
-    /// Window size in points (and full screen) as game code asked through Screen::SetResolution.
+    /// Game code's Screen::SetResolution: the drawing surface takes the size asked for. A phone game asks
+    /// for full screen as a matter of course; a desktop window neither switches to full screen for that
+    /// nor leaves it: a windowed run resizes its window, a full-screen one keeps the screen.
     void SetResolution(int width, int height, bool fullScreen);
+    /// The player's own switch between window and full screen (F11).
+    void SetFullScreen(bool fullScreen);
     /// GL version and renderer, for logs.
     std::string Describe() const;
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/io/Settings.h"
 
 namespace cubeisles {
 namespace {
@@ -44,7 +45,13 @@ Dispatch& State() {
 class DesktopSource final : public IAdvertisingIdSource {
 public:
     bool Request(AdvertisingIdCallback answer) override {
-        answer(AdvertisingId::kZeroId, false, "");
+        // A desktop has no identifier of its own; the setting lends it one, with tracking allowed, so that
+        // what a phone does with a real identifier can run here too.
+        const std::string lent = Settings::Current().GetString(AdvertisingId::kDesktopIdSetting);
+        if (lent.empty() || lent == AdvertisingId::kZeroId)
+            answer(AdvertisingId::kZeroId, false, "");
+        else
+            answer(lent, true, "");
         return true;
     }
 };

@@ -160,6 +160,27 @@ std::string DeviceInfo::SystemLanguage() {
     return "English";
 }
 
+std::string DeviceInfo::LanguageCodeOfLocale(std::string_view locale) {
+    std::string code(locale.substr(0, locale.find_first_of("_-.@")));
+    for (auto& c : code) {
+        if (!std::isalpha(static_cast<unsigned char>(c))) return {};
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (code == "c" || code == "posix") return "en";
+    return code;
+}
+
+std::string DeviceInfo::SystemLanguageCode() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && value[0]) {
+            std::string code = LanguageCodeOfLocale(value);
+            return code.empty() ? "en" : code;
+        }
+    }
+    return "en";
+}
+
 std::string DeviceInfo::ProductName() {
     return State().ProductName;
 }

@@ -28,6 +28,12 @@ public:
     /// English name of the language of a POSIX locale text ("de_DE.UTF-8" → "German"); "C" and
     /// "POSIX" count as English, anything not recognised is "Unknown".
     static std::string LanguageNameOfLocale(std::string_view locale);
+    /// Two-letter code of the system language ("de"), from the same variables; "en" for "C", "POSIX"
+    /// or none set.
+    static std::string SystemLanguageCode();
+    /// The language code of a POSIX locale text ("de_DE.UTF-8" → "de"; "C" and "POSIX" → "en"),
+    /// lower case; empty when it holds no letters-only code.
+    static std::string LanguageCodeOfLocale(std::string_view locale);
 
     /// The product's name; "cubeisles" unless set.
     static std::string ProductName();

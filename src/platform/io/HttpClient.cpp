@@ -286,6 +286,8 @@ std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request, HttpOperati
     auto op = std::make_shared<HttpOperation>();
     op->_request = std::move(request);
     op->_onCompleted = std::move(onCompleted);
+    // A stalled server must never hold a request (or a headless run settling its network) for good.
+    if (!(op->_request.TimeoutSeconds > 0)) op->_request.TimeoutSeconds = _defaultTimeout;
     const HttpRequest& r = op->_request;
     const std::uint64_t frame = Time::FrameCount();
     // Only absolute http and https addresses go to the transport, which would otherwise guess a scheme

@@ -82,6 +82,14 @@ public:
                                             float timeoutSeconds = 0,
                                             HttpOperation::Callback onCompleted = nullptr);
 
+    /// The time limit of a request that sets none, in seconds of wall time.
+    static constexpr float kDefaultTimeoutSeconds = 30;
+    /// Replaces that limit for requests sent afterwards (tools, tests); 0 or less restores the default.
+    void SetDefaultTimeout(float seconds) {
+        _defaultTimeout = seconds > 0 ? seconds : kDefaultTimeoutSeconds;
+    }
+    float DefaultTimeout() const { return _defaultTimeout; }
+
     /// Trusts only the certificates in this PEM file for https (empty: the system's roots). Applies to
     /// requests sent afterwards.
     void SetTrustedCertificateFile(std::string pemFile) { _trustedCertificateFile = std::move(pemFile); }
@@ -113,6 +121,7 @@ private:
 
     std::unique_ptr<Impl> _impl;
     std::string _trustedCertificateFile;
+    float _defaultTimeout = kDefaultTimeoutSeconds;
 };
 
 }  // namespace cubeisles

@@ -28,8 +28,10 @@ struct HttpRequest {
     std::string Body;                 ///< sent with POST, with a Content-Length (never chunked)
     std::string ContentType;          ///< Content-Type of the body; empty sends none
     std::vector<HttpHeader> Headers;  ///< extra request headers, in order
-    float TimeoutSeconds = 0;         ///< whole request, connection included; 0 = no limit
-    bool FollowRedirects = false;     ///< follow up to 5 redirects (to http/https addresses only)
+    /// Whole request, connection included; 0 or less takes the client's default limit, so no request
+    /// ever waits without end.
+    float TimeoutSeconds = 0;
+    bool FollowRedirects = false;  ///< follow up to 5 redirects (to http/https addresses only)
     std::size_t MaxResponseBytes = kDefaultMaxResponseBytes;  ///< a longer body fails the request
 
     static HttpRequest Get(std::string url, float timeoutSeconds = 0);

@@ -5,12 +5,19 @@
 
 namespace cubeisles {
 
-class BoxCollider : public Collider {
+/// The authored size of a box collider (local units, before the object's scale).
+struct BoxColliderSettings {
+    Vector3 _size = Vector3::One();
+};
+
+class BoxCollider : public Collider, public BoxColliderSettings {
     CUBEISLES_COMPONENT(BoxCollider)
 public:
+    using Settings = BoxColliderSettings;
+    using SettingsParent = Collider;
+
     BoxCollider() = default;
-    explicit BoxCollider(Vector3 size) : _size(size) {}
-    BoxCollider(const BoxCollider&) = default;
+    explicit BoxCollider(Vector3 size) { _size = size; }
 
     /// Edge lengths in the object's local space (scaled by the object's scale).
     Vector3 Size() const { return _size; }
@@ -21,7 +28,6 @@ protected:
     Bounds ComputeWorldBounds() const override;
 
 private:
-    Vector3 _size = Vector3::One();
 };
 
 }  // namespace cubeisles

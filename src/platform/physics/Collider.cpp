@@ -13,14 +13,6 @@ using physics::Backend;
 
 Collider::Collider() = default;
 
-Collider::Collider(const Collider& other)
-    : Component(other),
-      _isTrigger(other._isTrigger),
-      _center(other._center),
-      _layer(other._layer),
-      _friction(other._friction),
-      _bounciness(other._bounciness) {}
-
 Collider::~Collider() {
     if (_state) Backend::Get().ColliderDisabled(*this);
 }

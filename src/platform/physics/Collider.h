@@ -35,10 +35,20 @@ struct ColliderShape {
     float Radius = 0;     ///< sphere
 };
 
-class Collider : public Component {
+/// The authored placement, layer and surface of a collider, with their defaults.
+struct ColliderSettings {
+    bool _isTrigger = false;
+    Vector3 _center;
+    int _layer = 0;
+    float _friction = 0.6f;
+    float _bounciness = 0.0f;
+};
+
+class Collider : public Component, public ColliderSettings {
     CUBEISLES_COMPONENT(Collider)
 public:
-    Collider(const Collider& other);
+    using Settings = ColliderSettings;
+
     ~Collider() override;
 
     /// A trigger reports overlaps and lets everything pass through it.
@@ -83,11 +93,6 @@ protected:
 private:
     friend class physics::Backend;
 
-    bool _isTrigger = false;
-    Vector3 _center;
-    int _layer = 0;
-    float _friction = 0.6f;
-    float _bounciness = 0.0f;
     std::unique_ptr<physics::ColliderState> _state;  ///< Bullet side; never copied
 };
 

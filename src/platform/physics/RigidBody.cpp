@@ -12,20 +12,6 @@ using physics::ToBt;
 
 RigidBody::RigidBody() = default;
 
-RigidBody::RigidBody(const RigidBody& other)
-    : Component(other),
-      _mass(other._mass),
-      _drag(other._drag),
-      _angularDrag(other._angularDrag),
-      _maxAngularVelocity(other._maxAngularVelocity),
-      _isKinematic(other._isKinematic),
-      _useGravity(other._useGravity),
-      _solidContacts(other._solidContacts),
-      _asleep(other._asleep),
-      _constraints(other._constraints),
-      _velocity(other._velocity),
-      _angularVelocity(other._angularVelocity) {}
-
 RigidBody::~RigidBody() {
     if (_state) Backend::Get().BodyDisabled(*this);
 }

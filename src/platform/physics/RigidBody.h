@@ -50,11 +50,28 @@ enum class ForceMode : std::uint8_t {
     VelocityChange  ///< metres per second, at once (mass ignored)
 };
 
-class RigidBody : public Component {
+/// The authored mass, damping and constraints of a body, with their defaults, and the motion it starts with
+/// when it joins the simulation (set on a body outside it). The Bullet side is never copied.
+struct RigidBodySettings {
+    float _mass = 1.0f;
+    float _drag = 0.0f;
+    float _angularDrag = 0.05f;
+    float _maxAngularVelocity = 7.0f;
+    bool _isKinematic = false;
+    bool _useGravity = true;
+    bool _solidContacts = true;  ///< see RigidBody::SolidContacts
+    bool _asleep = false;  ///< Sleep() asked for while outside the simulation: the body enters it asleep
+    RigidbodyConstraints _constraints = RigidbodyConstraints::None;
+    Vector3 _velocity;         ///< kept while outside the simulation
+    Vector3 _angularVelocity;  ///< kept while outside the simulation
+};
+
+class RigidBody : public Component, public RigidBodySettings {
     CUBEISLES_COMPONENT(RigidBody)
 public:
+    using Settings = RigidBodySettings;
+
     RigidBody();
-    RigidBody(const RigidBody& other);
     ~RigidBody() override;
 
     /// Kilograms; values below 1e-6 are raised to it.
@@ -126,17 +143,6 @@ protected:
 private:
     friend class physics::Backend;
 
-    float _mass = 1.0f;
-    float _drag = 0.0f;
-    float _angularDrag = 0.05f;
-    float _maxAngularVelocity = 7.0f;
-    bool _isKinematic = false;
-    bool _useGravity = true;
-    bool _solidContacts = true;
-    bool _asleep = false;  ///< Sleep() asked for while outside the simulation: the body enters it asleep
-    RigidbodyConstraints _constraints = RigidbodyConstraints::None;
-    Vector3 _velocity;                           ///< kept while outside the simulation
-    Vector3 _angularVelocity;                    ///< kept while outside the simulation
     std::unique_ptr<physics::BodyState> _state;  ///< Bullet side; never copied
 };
 

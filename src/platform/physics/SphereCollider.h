@@ -5,12 +5,19 @@
 
 namespace cubeisles {
 
-class SphereCollider : public Collider {
+/// The authored radius of a sphere collider (local units, before the object's scale).
+struct SphereColliderSettings {
+    float _radius = 0.5f;
+};
+
+class SphereCollider : public Collider, public SphereColliderSettings {
     CUBEISLES_COMPONENT(SphereCollider)
 public:
+    using Settings = SphereColliderSettings;
+    using SettingsParent = Collider;
+
     SphereCollider() = default;
-    explicit SphereCollider(float radius) : _radius(radius) {}
-    SphereCollider(const SphereCollider&) = default;
+    explicit SphereCollider(float radius) { _radius = radius; }
 
     /// Radius in the object's local space; scaled by the largest axis of the object's scale.
     float Radius() const { return _radius; }
@@ -21,7 +28,6 @@ protected:
     Bounds ComputeWorldBounds() const override;
 
 private:
-    float _radius = 0.5f;
 };
 
 }  // namespace cubeisles

@@ -54,6 +54,7 @@ CameraView CameraBrain::View() const {
     v.NearClip = NearClip;
     v.FarClip = FarClip;
     v.ScreenSize = {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    v.LensShiftY = Screen::BottomInsetShare();
     return v;
 }
 

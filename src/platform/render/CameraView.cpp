@@ -19,7 +19,11 @@ Matrix4x4 CameraView::ViewMatrix() const {
 }
 
 Matrix4x4 CameraView::ProjectionMatrix() const {
-    return Matrix4x4::Perspective(Pose.FieldOfView, Aspect(), NearClip, FarClip);
+    Matrix4x4 p = Matrix4x4::Perspective(Pose.FieldOfView, Aspect(), NearClip, FarClip);
+    // The shift adds 2s (NDC spans 2) to y after the divide: add 2s times the w row to the y row.
+    const float shift = 2 * LensShiftY;
+    for (int column = 0; column < 4; ++column) p.m[column * 4 + 1] += shift * p.m[column * 4 + 3];
+    return p;
 }
 
 Vector2 CameraView::ScreenToViewportPoint(Vector2 screen) const {
@@ -36,7 +40,7 @@ Vector3 CameraView::WorldToViewportPoint(Vector3 world) const {
     if (std::fabs(local.z) < 1e-6f) return {0.5f, 0.5f, local.z};
     float ndcX = local.x / (local.z * tanHalf * Aspect());
     float ndcY = local.y / (local.z * tanHalf);
-    return {ndcX * 0.5f + 0.5f, ndcY * 0.5f + 0.5f, local.z};
+    return {ndcX * 0.5f + 0.5f, ndcY * 0.5f + 0.5f + LensShiftY, local.z};
 }
 
 Vector3 CameraView::WorldToScreenPoint(Vector3 world) const {
@@ -46,8 +50,8 @@ Vector3 CameraView::WorldToScreenPoint(Vector3 world) const {
 
 Vector3 CameraView::ViewportToWorldPoint(Vector2 viewport, float depth) const {
     float tanHalf = std::tan(Pose.FieldOfView * Deg2Rad * 0.5f);
-    Vector3 local{(viewport.x * 2 - 1) * tanHalf * Aspect() * depth, (viewport.y * 2 - 1) * tanHalf * depth,
-                  depth};
+    const float y = viewport.y - LensShiftY;
+    Vector3 local{(viewport.x * 2 - 1) * tanHalf * Aspect() * depth, (y * 2 - 1) * tanHalf * depth, depth};
     return Pose.Position + Pose.Rotation * local;
 }
 

@@ -27,6 +27,9 @@ struct CameraView {
     float NearClip = 0.3f;
     float FarClip = 600.0f;
     Vector2 ScreenSize{540, 960};  ///< pixels
+    /// Share of the picture's height the world is drawn raised by (a lens shift: the same view, moved up
+    /// the screen), so that a strip along the bottom edge (a banner) covers nothing of the play.
+    float LensShiftY = 0;
 
     float Aspect() const { return ScreenSize.y > 0 ? ScreenSize.x / ScreenSize.y : 1.0f; }
     Vector3 Forward() const { return Pose.Rotation * Vector3::Forward(); }

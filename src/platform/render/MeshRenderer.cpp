@@ -4,13 +4,6 @@
 
 namespace cubeisles {
 
-MeshRenderer::MeshRenderer(const MeshRenderer& other)
-    : Component(other),
-      _mesh(other._mesh),
-      _material(other._material),
-      _size(other._size),
-      _tint(other._tint) {}
-
 void MeshRenderer::SetSize(Vector3 size) {
     _size = size;
     if (IsRegistered()) Renderer::Instance().MarkMoved(this);

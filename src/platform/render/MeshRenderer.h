@@ -12,8 +12,18 @@
 
 namespace cubeisles {
 
-class MeshRenderer : public Component {
+/// The authored look of a drawn mesh, with its defaults; the mesh itself is fixed by the renderer's class.
+/// A copy (a pooled or instantiated clone) takes this and starts outside every batch.
+struct MeshRendererSettings {
+    MaterialId _material = 0;
+    Vector3 _size = Vector3::One();
+    Color _tint;
+};
+
+class MeshRenderer : public Component, public MeshRendererSettings {
 public:
+    using Settings = MeshRendererSettings;
+
     /// Extent in the object's local units (1: a unit cube, or a sphere of diameter 1).
     Vector3 Size() const { return _size; }
     void SetSize(Vector3 size);
@@ -29,8 +39,6 @@ public:
 
 protected:
     explicit MeshRenderer(MeshKind mesh) : _mesh(mesh) {}
-    // A copy (a pooled or instantiated clone) keeps the look but starts outside every batch.
-    MeshRenderer(const MeshRenderer& other);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -40,9 +48,6 @@ private:
     friend class Renderer;
 
     MeshKind _mesh;
-    MaterialId _material = 0;
-    Vector3 _size = Vector3::One();
-    Color _tint;
     std::int32_t _batch = -1;  ///< index of the renderer's batch, -1 when not drawn
     std::int32_t _slot = -1;   ///< index inside that batch
 };

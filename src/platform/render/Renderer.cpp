@@ -12,6 +12,7 @@
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/PathMarkers.h"
+#include "platform/render/QualityPresets.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
 #include "platform/render/TrailRenderer.h"
@@ -226,6 +227,7 @@ CameraView Renderer::MainView() const {
     CameraView v;
     v.Pose.Position = {0, 0, -10};
     v.ScreenSize = {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    v.LensShiftY = Screen::BottomInsetShare();
     return v;
 }
 
@@ -255,7 +257,8 @@ int Renderer::Build(const CameraView& view, DrawList& list) {
                                 b.Version});
     }
 
-    for (BlobShadow* s : _shadows) list.Decals.push_back(s->Decal());
+    if (QualityPresets::DrawsBlobShadows())
+        for (BlobShadow* s : _shadows) list.Decals.push_back(s->Decal());
     if (!list.Decals.empty())
         list.Commands.push_back({DrawKind::Decals, 0, 0, static_cast<std::uint32_t>(list.Decals.size())});
 

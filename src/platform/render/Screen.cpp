@@ -1,5 +1,7 @@
 #include "platform/render/Screen.h"
 
+#include <algorithm>
+
 namespace cubeisles {
 namespace {
 struct ScreenState {
@@ -9,6 +11,7 @@ struct ScreenState {
     int TargetFrameRate = 60;
     int VSyncCount = 1;
     std::function<void(int, int, bool)> Handler;
+    std::function<float()> BottomInset;
 };
 ScreenState& State() {
     static ScreenState state;
@@ -59,6 +62,21 @@ void Screen::ReportSize(int width, int height, bool fullScreen) {
     s.Width = width;
     s.Height = height;
     Resized.Raise(width, height);
+}
+
+float Screen::BottomInset() {
+    const ScreenState& s = State();
+    const float pixels = s.BottomInset ? s.BottomInset() : 0.0f;
+    // Never more than half the screen: a runaway report must not push the world out of the picture.
+    return std::clamp(pixels, 0.0f, 0.5f * static_cast<float>(s.Height));
+}
+
+float Screen::BottomInsetShare() {
+    return State().Height > 0 ? BottomInset() / static_cast<float>(State().Height) : 0.0f;
+}
+
+void Screen::SetBottomInset(std::function<float()> pixels) {
+    State().BottomInset = std::move(pixels);
 }
 
 void Screen::SetResolutionHandler(std::function<void(int, int, bool)> handler) {

@@ -29,6 +29,15 @@ public:
     static int VSyncCount();
     static void SetVSyncCount(int count);
 
+    /// Pixels along the bottom edge covered by something drawn over the game (a banner ad) now: the
+    /// world's picture is raised above them and screens keep their hints clear of them. 0 when none.
+    static float BottomInset();
+    /// BottomInset as a share of the height (0..0.5).
+    static float BottomInsetShare();
+    /// Whatever covers the bottom edge says how tall it is, asked at every read so that it follows
+    /// resizes; none when it goes.
+    static void SetBottomInset(std::function<float()> pixels);
+
     /// Raised with the new drawable size whenever it changes.
     static Event<int, int> Resized;
 

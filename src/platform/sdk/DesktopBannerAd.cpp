@@ -1,6 +1,7 @@
 #include "platform/sdk/DesktopBannerAd.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/render/Screen.h"
 #include "platform/sdk/DesktopAdCreative.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -51,6 +52,7 @@ DesktopBannerAd::DesktopBannerAd(BannerPosition position, BannerMaxSize size, st
     card->SetShadow(Color{0.04f, 0.05f, 0.14f, 0.3f}, {0, 6}, 18);
     RectNode* frame = NodeOf(card);
     const Vector2 anchor = AnchorOf(position);
+    _atBottom = anchor.y == 0;
     frame->SetAnchor(anchor);
     frame->SetPivot(anchor);
     _frame = frame;
@@ -129,6 +131,18 @@ void DesktopBannerAd::SetCreative(int creativeIndex) {
 
 void DesktopBannerAd::SetVisible(bool visible) {
     if (Canvas* canvas = _root.Get()) canvas->GetGameObject()->SetActive(visible);
+    if (!_atBottom || !visible) return;
+    // A banner on the bottom edge keeps the play above it, as a phone's safe area would; its height in
+    // pixels follows the canvas scale, so a resize moves the play with it. Hidden or gone, it covers
+    // nothing, so the report never needs taking back.
+    WeakRef<Canvas> root = _root;
+    WeakRef<RectNode> frame = _frame;
+    Screen::SetBottomInset([root, frame] {
+        Canvas* canvas = root.Get();
+        RectNode* node = frame.Get();
+        if (!canvas || !node || !canvas->GetGameObject()->ActiveSelf()) return 0.0f;
+        return (node->Size().y + kInsetGap) * canvas->ScaleFactor();
+    });
 }
 
 bool DesktopBannerAd::IsVisible() const {

@@ -22,6 +22,8 @@ public:
     static constexpr int kSortingOrder = 29000;
     /// Canvas units per point of banner size on the 1080-wide reference canvas (a 360-point phone).
     static constexpr float kUnitsPerPoint = 3;
+    /// Canvas units kept clear above a bottom banner besides its own height (its shadow, a breath).
+    static constexpr float kInsetGap = 24;
 
     /// Builds the banner, hidden. `onClick` runs when it is pressed.
     DesktopBannerAd(BannerPosition position, BannerMaxSize size, std::function<void()> onClick);
@@ -46,6 +48,7 @@ private:
     WeakRef<UiText> _tagline;
     WeakRef<UiImage> _stripe;
     int _creative = -1;
+    bool _atBottom = false;  ///< pinned to the bottom edge: it reports itself as the screen's bottom inset
 };
 
 }  // namespace cubeisles

@@ -8,6 +8,10 @@
 namespace cubeisles {
 namespace {
 constexpr float kPressSeconds = 0.07f;
+// A button that cannot be used now keeps its colour, darkened and a little muted: flat grey with
+// washed-out text reads as "locked for good", which a button waiting on its own action is not.
+constexpr Color kUnusableTint{0.74f, 0.74f, 0.76f, 1};
+constexpr float kUnusableGrey = 0.18f;
 constexpr float kReleaseSeconds = 0.24f;
 
 float EaseOutQuad(float t) {
@@ -20,12 +24,6 @@ float EaseOutBack(float t) {
     return 1 + c3 * u * u * u + c1 * u * u;
 }
 }  // namespace
-
-Button::Button(const Button& other)
-    : PointerTarget(other),
-      _interactable(other._interactable),
-      _pressedScale(other._pressedScale),
-      _pressedTint(other._pressedTint) {}
 
 UiGraphic* Button::TargetGraphic() const {
     return Node() ? Node()->Graphic() : nullptr;
@@ -53,7 +51,9 @@ void Button::OnDisable() {
     _press = 0;
     _animTime = kReleaseSeconds;
     if (RectNode* node = Node()) node->SetFeedbackScale({1, 1});
-    if (UiGraphic* g = TargetGraphic()) g->SetStateTint({1, 1, 1, 1}, _interactable ? 0.0f : 1.0f);
+    if (UiGraphic* g = TargetGraphic())
+        g->SetStateTint(_interactable ? Color{1, 1, 1, 1} : kUnusableTint,
+                        _interactable ? 0.0f : kUnusableGrey);
     PointerTarget::OnDisable();
 }
 
@@ -62,6 +62,7 @@ void Button::OnPointerDown(const PointerEventData&) {
     _pressed = true;
     SetHeld(true);
     Pressed.Raise();
+    AnyPressed.Raise();
 }
 
 void Button::OnPointerDrag(const PointerEventData& e) {
@@ -107,7 +108,10 @@ void Button::ApplyLook() {
         node->SetFeedbackScale({Lerp(1.0f, _pressedScale.x, _press), Lerp(1.0f, _pressedScale.y, _press)});
     if (UiGraphic* g = TargetGraphic()) {
         const float k = Clamp01(_press);
-        g->SetStateTint(Color::Lerp(Color{1, 1, 1, 1}, _pressedTint, k), _interactable ? 0.0f : 1.0f);
+        Color tint = Color::Lerp(Color{1, 1, 1, 1}, _pressedTint, k);
+        if (!_interactable)
+            tint = {tint.r * kUnusableTint.r, tint.g * kUnusableTint.g, tint.b * kUnusableTint.b, tint.a};
+        g->SetStateTint(tint, _interactable ? 0.0f : kUnusableGrey);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A pressable UI node: click on release over it, a pressed look (the node squashes a little and its
-// image darkens, springing back on release), and an interactable switch (a grey, unpressable button
-// still catches presses, so they do not fall through to the world).
+// image darkens, springing back on release), and an interactable switch (an unpressable button keeps
+// its colour, dimmed, and still catches presses, so they do not fall through to the world).
 
 #include "platform/core/Event.h"
 #include "platform/ui/PointerTarget.h"
@@ -10,18 +10,28 @@ namespace cubeisles {
 
 class UiGraphic;
 
-class Button : public PointerTarget {
+/// The authored behaviour and press feedback of a button, with their defaults. Subscribers stay with the
+/// original: a copy starts unpressed with none.
+struct ButtonSettings {
+    bool _interactable = true;
+    Vector2 _pressedScale{0.96f, 0.9f};          ///< the squash of a held button
+    Color _pressedTint{0.88f, 0.88f, 0.88f, 1};  ///< multiplies the target graphic's colour while held
+};
+
+class Button : public PointerTarget, public ButtonSettings {
     CUBEISLES_COMPONENT(Button)
 public:
+    using Settings = ButtonSettings;
+
     Button() = default;
-    // Subscribers stay with the original; a copy starts unpressed with none.
-    Button(const Button& other);
 
     /// Raised when a press is released over the button while it is interactable.
     Event<> OnClick;
     /// Raised when an interactable button is pressed and when that press ends (wherever it ends).
     Event<> Pressed;
     Event<> Released;
+    /// Raised with every press of any interactable button: where a game hangs its click sound.
+    static inline Event<> AnyPressed;
 
     bool Interactable() const { return _interactable; }
     void SetInteractable(bool interactable);
@@ -55,14 +65,11 @@ private:
     void SetHeld(bool held);
     void ApplyLook();
 
-    bool _interactable = true;
     bool _pressed = false;  ///< a pointer went down here and has not been released
     bool _held = false;     ///< pressed and the pointer is over the button
     float _press = 0;       ///< 0 released .. 1 fully squashed (overshoots below 0 on the way back)
     float _animTime = 0;    ///< seconds into the current press or release animation
     float _animFrom = 0;
-    Vector2 _pressedScale{0.96f, 0.9f};
-    Color _pressedTint{0.88f, 0.88f, 0.88f, 1};
 };
 
 }  // namespace cubeisles

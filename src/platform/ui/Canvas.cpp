@@ -16,13 +16,6 @@ std::uint64_t NextSequence() {
 }
 }  // namespace
 
-Canvas::Canvas(const Canvas& other)
-    : Component(other),
-      _sortingOrder(other._sortingOrder),
-      _reference(other._reference),
-      _scaleMode(other._scaleMode),
-      _match(other._match) {}
-
 void Canvas::OnEnable() {
     RectNode* node = Node();
     if (!node) {

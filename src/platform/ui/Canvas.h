@@ -18,11 +18,20 @@ enum class CanvasScaleMode {
     MatchWidthOrHeight,
 };
 
-class Canvas : public Component {
+/// The authored order and scaling of a canvas, with their defaults.
+struct CanvasSettings {
+    int _sortingOrder = 0;
+    Vector2 _reference{1080, 1920};
+    CanvasScaleMode _scaleMode = CanvasScaleMode::Expand;
+    float _match = 0.5f;
+};
+
+class Canvas : public Component, public CanvasSettings {
     CUBEISLES_COMPONENT(Canvas)
 public:
+    using Settings = CanvasSettings;
+
     Canvas() = default;
-    Canvas(const Canvas& other);
 
     /// Higher orders draw on top and are asked first for input.
     int SortingOrder() const { return _sortingOrder; }
@@ -55,10 +64,6 @@ protected:
     void OnDisable() override;
 
 private:
-    int _sortingOrder = 0;
-    Vector2 _reference{1080, 1920};
-    CanvasScaleMode _scaleMode = CanvasScaleMode::Expand;
-    float _match = 0.5f;
     std::uint64_t _sequence = 0;
 };
 

@@ -9,7 +9,6 @@ class HorizontalLayoutGroup : public LayoutGroup {
     CUBEISLES_COMPONENT(HorizontalLayoutGroup)
 public:
     HorizontalLayoutGroup() = default;
-    HorizontalLayoutGroup(const HorizontalLayoutGroup& other) = default;
 
 protected:
     bool IsVertical() const override { return false; }

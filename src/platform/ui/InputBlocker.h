@@ -11,7 +11,6 @@ class InputBlocker : public PointerTarget {
     CUBEISLES_COMPONENT(InputBlocker)
 public:
     InputBlocker() = default;
-    InputBlocker(const InputBlocker& other) = default;
 
     /// Presses it has swallowed since it was made.
     int SwallowedCount() const { return _swallowed; }

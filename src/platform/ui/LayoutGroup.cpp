@@ -9,18 +9,6 @@
 
 namespace cubeisles {
 
-LayoutGroup::LayoutGroup(const LayoutGroup& other)
-    : Component(other),
-      _padding(other._padding),
-      _spacing(other._spacing),
-      _align(other._align),
-      _controlWidth(other._controlWidth),
-      _controlHeight(other._controlHeight),
-      _expandWidth(other._expandWidth),
-      _expandHeight(other._expandHeight),
-      _fitWidth(other._fitWidth),
-      _fitHeight(other._fitHeight) {}
-
 void LayoutGroup::SetPadding(UiPadding padding) {
     _padding = padding;
     MarkForRebuild();

@@ -13,8 +13,20 @@
 
 namespace cubeisles {
 
-class LayoutGroup : public Component {
+/// The authored arrangement of a layout group, with its defaults.
+struct LayoutGroupSettings {
+    UiPadding _padding;
+    float _spacing = 0;
+    UiAlign _align = UiAlign::TopLeft;
+    bool _controlWidth = false, _controlHeight = false;
+    bool _expandWidth = false, _expandHeight = false;
+    bool _fitWidth = false, _fitHeight = false;
+};
+
+class LayoutGroup : public Component, public LayoutGroupSettings {
 public:
+    using Settings = LayoutGroupSettings;
+
     UiPadding Padding() const { return _padding; }
     void SetPadding(UiPadding padding);
     /// Space between neighbouring children, canvas units.
@@ -46,7 +58,6 @@ public:
 
 protected:
     LayoutGroup() = default;
-    LayoutGroup(const LayoutGroup& other);
 
     /// Children run top to bottom (a column) instead of left to right.
     virtual bool IsVertical() const = 0;
@@ -60,13 +71,6 @@ private:
 
     template <class F>
     void ForEachChild(F&& f) const;
-
-    UiPadding _padding;
-    float _spacing = 0;
-    UiAlign _align = UiAlign::TopLeft;
-    bool _controlWidth = false, _controlHeight = false;
-    bool _expandWidth = false, _expandHeight = false;
-    bool _fitWidth = false, _fitHeight = false;
 
     bool _dirty = false;
     bool _rebuilding = false;

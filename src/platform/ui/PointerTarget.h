@@ -26,6 +26,8 @@ public:
 
 protected:
     PointerTarget() = default;
+    // A target without a record of its own (a blocker) is copied member by member: the copy must still
+    // start without the original's node, which it finds when it is enabled.
     PointerTarget(const PointerTarget& other) : Component(other) {}
 
     void OnEnable() override;

@@ -10,18 +10,6 @@
 
 namespace cubeisles {
 
-RectNode::RectNode(const RectNode& other)
-    : Component(other),
-      _anchorMin(other._anchorMin),
-      _anchorMax(other._anchorMax),
-      _pivot(other._pivot),
-      _sizeDelta(other._sizeDelta),
-      _alpha(other._alpha),
-      _visible(other._visible),
-      _inputEnabled(other._inputEnabled),
-      _ignoreLayout(other._ignoreLayout),
-      _preferred(other._preferred) {}
-
 void RectNode::OnEnable() {
     _layoutParentObject = GetGameObject()->Parent();
     NotifyLayout();

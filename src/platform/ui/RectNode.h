@@ -32,13 +32,26 @@ struct UiNodeFrame {
     }
 };
 
-class RectNode : public Component {
+/// The authored placement and look of a UI node, with their defaults. A copy of the node takes this and none
+/// of the links to graphics, targets or groups: those are made again when the copy's components come alive.
+struct RectNodeSettings {
+    Vector2 _anchorMin{0.5f, 0.5f};
+    Vector2 _anchorMax{0.5f, 0.5f};
+    Vector2 _pivot{0.5f, 0.5f};
+    Vector2 _sizeDelta{100, 100};
+    float _alpha = 1;
+    bool _visible = true;
+    bool _inputEnabled = true;
+    bool _ignoreLayout = false;
+    Vector2 _preferred{-1, -1};
+};
+
+class RectNode : public Component, public RectNodeSettings {
     CUBEISLES_COMPONENT(RectNode)
 public:
+    using Settings = RectNodeSettings;
+
     RectNode() = default;
-    // A copy keeps the authored layout but none of the links to graphics, targets or groups: those are
-    // made again when the copy's own components come alive.
-    RectNode(const RectNode& other);
 
     // --- placement in the parent ---
     Vector2 AnchorMin() const { return _anchorMin; }
@@ -149,15 +162,6 @@ private:
     Vector2 ParentSize() const;
     void SetFeedbackScale(Vector2 s);
 
-    Vector2 _anchorMin{0.5f, 0.5f};
-    Vector2 _anchorMax{0.5f, 0.5f};
-    Vector2 _pivot{0.5f, 0.5f};
-    Vector2 _sizeDelta{100, 100};
-    float _alpha = 1;
-    bool _visible = true;
-    bool _inputEnabled = true;
-    bool _ignoreLayout = false;
-    Vector2 _preferred{-1, -1};
     Vector2 _feedbackScale{1, 1};  ///< a pressed button's squash, on top of the authored scale
 
     UiGraphic* _graphic = nullptr;

@@ -6,9 +6,6 @@
 
 namespace cubeisles {
 
-UiGraphic::UiGraphic(const UiGraphic& other)
-    : Component(other), _color(other._color), _raycastTarget(other._raycastTarget) {}
-
 Vector2 UiGraphic::PreferredSize() const {
     return _node ? _node->Size() : Vector2{};
 }

@@ -16,8 +16,16 @@ struct UiDrawContext {
     float CanvasScale = 1;  ///< screen pixels per canvas unit
 };
 
-class UiGraphic : public Component {
+/// The authored look of a graphic, with its defaults; a copy of the graphic takes this and nothing else.
+struct UiGraphicSettings {
+    Color _color{1, 1, 1, 1};     ///< fill or text colour
+    bool _raycastTarget = false;  ///< whether a press on the graphic stops there
+};
+
+class UiGraphic : public Component, public UiGraphicSettings {
 public:
+    using Settings = UiGraphicSettings;
+
     Color GetColor() const { return _color; }
     void SetColor(Color color) { _color = color; }
     /// Whether a press on this graphic stops there (and does not reach the world). Off by default, so
@@ -41,13 +49,10 @@ public:
 
 protected:
     UiGraphic() = default;
-    UiGraphic(const UiGraphic& other);
 
     void OnEnable() override;
     void OnDisable() override;
 
-    Color _color{1, 1, 1, 1};
-    bool _raycastTarget = false;
     Color _stateTint{1, 1, 1, 1};
     float _grey = 0;
 

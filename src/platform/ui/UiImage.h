@@ -13,11 +13,30 @@ namespace cubeisles {
 
 enum class ImageShape { RoundedRect, Triangle };
 
-class UiImage : public UiGraphic {
+/// The authored shape, picture and effects of an image, with their defaults (its colour is in its graphic
+/// record).
+struct UiImageSettings {
+    ImageShape _shape = ImageShape::RoundedRect;
+    float _radius = 0;
+    std::shared_ptr<Sprite> _sprite;
+    bool _preserveAspect = false;
+    bool _hasGradient = false;
+    Color _bottom;
+    float _border = 0;
+    float _edgeHeight = 0;
+    Color _edgeColor{0, 0, 0, 0.25f};
+    Color _shadowColor{0, 0, 0, 0};
+    Vector2 _shadowOffset{0, -8};
+    float _shadowBlur = 12;
+};
+
+class UiImage : public UiGraphic, public UiImageSettings {
     CUBEISLES_COMPONENT(UiImage)
 public:
+    using Settings = UiImageSettings;
+    using SettingsParent = UiGraphic;
+
     UiImage() = default;
-    UiImage(const UiImage& other) = default;
 
     ImageShape Shape() const { return _shape; }
     void SetShape(ImageShape shape) { _shape = shape; }
@@ -56,20 +75,6 @@ public:
     /// The sprite's size in pixels; none without a sprite.
     Vector2 PreferredSize() const override;
     void Populate(UiDrawContext& context, const UiNodeFrame& frame) override;
-
-private:
-    ImageShape _shape = ImageShape::RoundedRect;
-    float _radius = 0;
-    std::shared_ptr<Sprite> _sprite;
-    bool _preserveAspect = false;
-    bool _hasGradient = false;
-    Color _bottom;
-    float _border = 0;
-    float _edgeHeight = 0;
-    Color _edgeColor{0, 0, 0, 0.25f};
-    Color _shadowColor{0, 0, 0, 0};
-    Vector2 _shadowOffset{0, -8};
-    float _shadowBlur = 12;
 };
 
 }  // namespace cubeisles

@@ -47,24 +47,6 @@ std::uint32_t NextCodepoint(const std::string& s, std::size_t& i) {
 
 }  // namespace
 
-UiText::UiText(const UiText& other)
-    : UiGraphic(other),
-      _text(other._text),
-      _fontSize(other._fontSize),
-      _align(other._align),
-      _wrap(other._wrap),
-      _lineSpacing(other._lineSpacing),
-      _letterSpacing(other._letterSpacing),
-      _bestFit(other._bestFit),
-      _fitWidth(other._fitWidth),
-      _fitHeight(other._fitHeight),
-      _outlineWidth(other._outlineWidth),
-      _outlineColor(other._outlineColor),
-      _shadowColor(other._shadowColor),
-      _shadowOffset(other._shadowOffset),
-      _shadowSoftness(other._shadowSoftness),
-      _font(other._font) {}
-
 UiFont* UiText::Font() const {
     return _font ? _font : UiFont::Default();
 }

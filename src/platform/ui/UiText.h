@@ -16,11 +16,31 @@ namespace cubeisles {
 class UiFont;
 struct AtlasGlyph;
 
-class UiText : public UiGraphic {
+/// The authored text and type of a text graphic, with their defaults (its colour is in its graphic record).
+struct UiTextSettings {
+    std::string _text;
+    float _fontSize = 48;
+    UiAlign _align = UiAlign::Center;
+    bool _wrap = false;
+    float _lineSpacing = 1;
+    float _letterSpacing = 0;
+    bool _bestFit = false;
+    bool _fitWidth = false, _fitHeight = false;
+    float _outlineWidth = 0;
+    Color _outlineColor{0, 0, 0, 0.6f};
+    Color _shadowColor{0, 0, 0, 0};
+    Vector2 _shadowOffset{0, -4};
+    float _shadowSoftness = 4;
+    UiFont* _font = nullptr;  ///< none: the default font
+};
+
+class UiText : public UiGraphic, public UiTextSettings {
     CUBEISLES_COMPONENT(UiText)
 public:
+    using Settings = UiTextSettings;
+    using SettingsParent = UiGraphic;
+
     UiText() = default;
-    UiText(const UiText& other);
 
     const std::string& Text() const { return _text; }
     /// UTF-8; "\n" breaks lines.
@@ -80,21 +100,6 @@ private:
     /// Glyphs and line breaks of the text at the set size; returns the extent and fills `out` when given.
     Vector2 Layout(float maxWidth, std::vector<Placed>* out, std::vector<float>* lineWidths) const;
     void Relayout(Vector2 rectSize);
-
-    std::string _text;
-    float _fontSize = 48;
-    UiAlign _align = UiAlign::Center;
-    bool _wrap = false;
-    float _lineSpacing = 1;
-    float _letterSpacing = 0;
-    bool _bestFit = false;
-    bool _fitWidth = false, _fitHeight = false;
-    float _outlineWidth = 0;
-    Color _outlineColor{0, 0, 0, 0.6f};
-    Color _shadowColor{0, 0, 0, 0};
-    Vector2 _shadowOffset{0, -4};
-    float _shadowSoftness = 4;
-    UiFont* _font = nullptr;  ///< none: the default font
 
     // Layout cache, made again when the text, its settings or the rectangle change.
     std::uint64_t _version = 1;

@@ -9,7 +9,6 @@ class VerticalLayoutGroup : public LayoutGroup {
     CUBEISLES_COMPONENT(VerticalLayoutGroup)
 public:
     VerticalLayoutGroup() = default;
-    VerticalLayoutGroup(const VerticalLayoutGroup& other) = default;
 
 protected:
     bool IsVertical() const override { return true; }

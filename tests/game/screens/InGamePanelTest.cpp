@@ -112,7 +112,7 @@ TEST_F(InGamePanelTest, HintHandDragsBothWaysUntilThePlayerTouchesTheWorld) {
     EXPECT_NEAR(hand->GetComponent<RectNode>()->Alpha(), 1.0f, 0.01f);
 
     // Left and back, a pause in the middle, right and back, then it fades; the next cycle 3.5 s after.
-    float leftMost = 0, rightMost = 0, fadedAt = -1;
+    float leftMost = hud->_handInitPos.x, rightMost = hud->_handInitPos.x, fadedAt = -1;
     double leftAt = -1, rightAt = -1;
     const double opened = Time::GameTime() - 0.25 - 1.0 / 60;
     while (Time::GameTime() - opened < 3.45) {

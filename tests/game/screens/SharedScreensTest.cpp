@@ -15,6 +15,8 @@
 #include "game/screens/LoadingOverlay.h"
 #include "game/screens/NoInternetOverlay.h"
 #include "game/screens/UpdateRequiredPopup.h"
+#include "platform/io/Settings.h"
+#include "platform/io/UrlOpener.h"
 #include "platform/ui/UiText.h"
 #include "support/ScreensFixture.h"
 
@@ -93,14 +95,28 @@ TEST_F(SharedScreensTest, UpdateButtonOpensTheStorePage) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->CloseButton.Get(), nullptr) << "no way round the update";
 
-    popup->OnOkButtonClicked();
-    EXPECT_TRUE(LogContains(LogKind::Warning, "the store page is " + GameConfig::Instance().StoreUrl()));
-    std::vector<std::string> opened;
-    UpdateRequiredPopup::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    const std::string store = GameConfig::Instance().StoreUrl();
     Button* ok = popup->GetGameObject()->FindChild("Card")->FindChild("OkButton")->GetComponent<Button>();
+    // Without an opener of its own the popup uses the platform's, which tests leave a recorder.
+    auto* platform = dynamic_cast<RecordingUrlOpener*>(&IUrlOpener::Current());
+    ASSERT_NE(platform, nullptr) << "nothing in a test may start a browser";
+    platform->Opened.clear();
     ok->Click();
-    EXPECT_EQ(opened, std::vector<std::string>{GameConfig::Instance().StoreUrl()});
+    EXPECT_EQ(platform->Opened, std::vector<std::string>{store});
+
+    RecordingUrlOpener mine;
+    UpdateRequiredPopup::SetUrlOpener(&mine);
+    ok->Click();
+    EXPECT_EQ(mine.Opened, std::vector<std::string>{store});
+    EXPECT_EQ(platform->Opened.size(), 1u);
     EXPECT_EQ(Nav::Popup()->ActivePopupView(), popup) << "it stays until the game is updated";
+
+    // A store link that is no web address (a settings file pointing elsewhere) is refused, not opened.
+    Settings::SetCurrent(Settings::Parse(R"({"playStoreHost": "file:///etc"})", "test"));
+    ok->Click();
+    Settings::Reload();
+    EXPECT_EQ(mine.Opened.size(), 1u);
+    EXPECT_TRUE(LogContains(LogKind::Error, "The store page cannot be opened"));
 }
 
 TEST_F(SharedScreensTest, InformationPopupShowsWhatItsRecordHolds) {

@@ -92,16 +92,18 @@ TEST_F(UIControllerTest, HudOpensFromThePlayerRecordAfterTheOldScreensClose) {
     EXPECT_EQ(Hud(), hud);
 }
 
-TEST_F(UIControllerTest, EconomyEntryPointsOnlySayTheyAreMissing) {
+TEST_F(UIControllerTest, EconomyEntryPointsOpenNothingWithoutTheEconomy) {
     LaunchScreens(false);
     UIController::OpenCustomizationPanel([] {});
     UIController::OpenLootboxPopup(40);
     UIController::OpenPrizeMachinePopup();
-    UIController::InitOrUpdateRoulette();
-    UIController::InitOrUpdatePrizeItems();
+    auto roulette = std::make_shared<ObservableModel<RouletteViewModel>>();
+    UIController::InitOrUpdateRoulette(roulette);
     Seconds(0.5f);
-    for (const char* what : {"Customization panel", "Loot box popup", "Prize machine popup", "Roulette"})
-        EXPECT_TRUE(LogContains(LogKind::Warning, std::string(what) + " is NOT available")) << what;
+    EXPECT_TRUE(LogContains(LogKind::Warning, "Customization panel is NOT available"));
+    for (const char* what : {"Loot boxes are NOT initialized!", "Prize machine controller is NULL!"})
+        EXPECT_TRUE(LogContains(LogKind::Error, what)) << what;
+    EXPECT_EQ(roulette->Data.Items.Count, 0) << "no roulette without its controllers";
     EXPECT_EQ(Nav::Panel()->ActiveView.Get(), nullptr);
     EXPECT_EQ(Nav::Popup()->ActiveView.Get(), nullptr);
     EXPECT_TRUE(Nav::Popup()->IsQueueStackEmpty());

@@ -19,6 +19,7 @@
 #include "game/screens/GameOverPopupParams.h"
 #include "game/screens/VictoryPopupParams.h"
 #include "game/session/StageHelper.h"
+#include "game/world/VolumeBehaviour.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Time.h"
 #include "platform/io/DateTime.h"
@@ -417,17 +418,20 @@ TEST_F(GameControllerTest, PauseAndFocusAreRelayedOnlyAfterTheFirstPhysicsStep) 
 // --- quality setting ---------------------------------------------------------------------------------
 
 TEST_F(GameControllerTest, TheQualitySettingScalesTheInitialResolution) {
-    // Odd sizes, so that halves are rounded: to even, up for the width and down for the height.
+    // Odd sizes, so that the fractions are rounded. Each setting is a fraction of the size at start-up
+    // (never of the size the last one left), from its level's range; a window is not made full screen.
     Screen::ReportSize(1083, 1921, false);
     LaunchGame();
     struct Row {
-        int Quality, Width, Height;
+        int Quality, Width, Height, Layers;
     };
-    for (const Row& row : {Row{1, 542, 960}, Row{4, 722, 1281}, Row{10, 1083, 1921}, Row{1, 542, 960}}) {
+    for (const Row& row : {Row{1, 487, 864, 3}, Row{3, 596, 1057, 3}, Row{4, 650, 1153, 2},
+                           Row{10, 1083, 1921, 1}, Row{1, 487, 864, 3}}) {
         QualityTunerProbe::Apply(*Game, row.Quality);
         EXPECT_EQ(Screen::Width(), row.Width) << "quality " << row.Quality;
         EXPECT_EQ(Screen::Height(), row.Height) << "quality " << row.Quality;
-        EXPECT_TRUE(Screen::FullScreen());
+        EXPECT_EQ(VolumeBehaviour::VolumeLayerCount(), row.Layers) << "quality " << row.Quality;
+        EXPECT_FALSE(Screen::FullScreen());
     }
 }
 

@@ -25,7 +25,10 @@ namespace {
 /// Where the pictures are left for a person to look at.
 std::string ShotPath(const std::string& name) {
     const char* dir = std::getenv("CUBEISLES_SHOT_DIR");
-    return (std::filesystem::path(dir && *dir ? dir : ::testing::TempDir()) / ("island_" + name + ".png"))
+    if (dir && *dir) return (std::filesystem::path(dir) / ("island_" + name + ".png")).string();
+    // The shared temporary folder may hold another run's pictures at the same time: name ours apart.
+    return (std::filesystem::path(::testing::TempDir()) /
+            ("island_" + name + "_" + std::to_string(getpid()) + ".png"))
         .string();
 }
 

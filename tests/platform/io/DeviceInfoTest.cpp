@@ -30,6 +30,14 @@ TEST(DeviceInfoTest, LanguageOfALocaleIsItsEnglishName) {
     for (auto [locale, name] : cases) EXPECT_EQ(DeviceInfo::LanguageNameOfLocale(locale), name) << locale;
 }
 
+TEST(DeviceInfoTest, LanguageCodeOfALocaleNamesItsTermTable) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"de_DE.UTF-8", "de"},     {"EN_us", "en"}, {"C", "en"},   {"POSIX", "en"},
+        {"pt_BR.utf8@euro", "pt"}, {"fil", "fil"},  {"../de", ""}, {"", ""},
+    };
+    for (auto [locale, code] : cases) EXPECT_EQ(DeviceInfo::LanguageCodeOfLocale(locale), code) << locale;
+}
+
 TEST(DeviceInfoTest, DeviceIdIsARandomUuidMadeOnceAndKept) {
     TempDirectory dir;
     const auto file = dir / PreferenceStore::kFileName;

@@ -165,6 +165,19 @@ TEST_F(HttpClientTest, TransportFailuresAreReportedWithAKindAndAText) {
     EXPECT_EQ(cases[2].Op->Response().Error, "Response body exceeds 10 bytes");
 }
 
+TEST_F(HttpClientTest, ARequestWithoutALimitOfItsOwnTakesTheClientsDefault) {
+    EXPECT_EQ(Client().DefaultTimeout(), HttpClient::kDefaultTimeoutSeconds);
+    Server.SetDefault("/slow", GmReply::Held());
+    Client().SetDefaultTimeout(0.2f);
+    std::shared_ptr<HttpOperation> stalled = Client().Get(Server.BaseUrl() + "/slow");
+    Client().SetDefaultTimeout(0);
+    EXPECT_EQ(Client().DefaultTimeout(), HttpClient::kDefaultTimeoutSeconds);
+    // Settling waits for it: the limit, not the server, ends it.
+    Settle();
+    ASSERT_TRUE(stalled->IsDone());
+    EXPECT_TRUE(stalled->Response().TimedOut());
+}
+
 TEST_F(HttpClientTest, AbortAndEngineResetDropRequestsWithoutCallingBack) {
     Server.SetDefault("/slow", GmReply::Held());
     int calls = 0;

@@ -55,19 +55,24 @@ TEST(CameraView, WorldPointsLandWhereTheCameraSeesThem) {
     EXPECT_NEAR(v.WorldToViewportPoint({edge * v.Aspect(), 0, 10}).x, 1.0f, 1e-4f);
 }
 
+// Both with the plain lens and with the picture raised over a banner (a lens shift).
+constexpr float kLensShifts[] = {0.0f, 0.09f};
+
 TEST(CameraView, RaysThroughScreenPointsHitWhatIsDrawnThere) {
     CameraView v = PortraitView();
     v.Pose.Position = {3, 8, -20};
     v.Pose.Rotation = Quaternion::Euler(15, 10, 0);
     const Vector3 targets[] = {{0, 0, 0}, {4, -2, 6}, {-6, 3, 1}};
-    for (Vector3 target : targets) {
-        Vector3 screen = v.WorldToScreenPoint(target);
-        Ray ray = v.ScreenPointToRay({screen.x, screen.y});
-        float along = Vector3::Dot(target - ray.Origin, ray.Direction);
-        EXPECT_NEAR(Vector3::Distance(ray.GetPoint(along), target), 0.0f, 1e-3f);
-        Vector3 back = v.ViewportToWorldPoint(v.ScreenToViewportPoint({screen.x, screen.y}), screen.z);
-        EXPECT_NEAR(Vector3::Distance(back, target), 0.0f, 1e-3f);
-    }
+    for (float shift : kLensShifts)
+        for (Vector3 target : targets) {
+            v.LensShiftY = shift;
+            Vector3 screen = v.WorldToScreenPoint(target);
+            Ray ray = v.ScreenPointToRay({screen.x, screen.y});
+            float along = Vector3::Dot(target - ray.Origin, ray.Direction);
+            EXPECT_NEAR(Vector3::Distance(ray.GetPoint(along), target), 0.0f, 1e-3f);
+            Vector3 back = v.ViewportToWorldPoint(v.ScreenToViewportPoint({screen.x, screen.y}), screen.z);
+            EXPECT_NEAR(Vector3::Distance(back, target), 0.0f, 1e-3f);
+        }
 }
 
 TEST(CameraView, GlMatricesAgreeWithTheConversions) {
@@ -75,11 +80,16 @@ TEST(CameraView, GlMatricesAgreeWithTheConversions) {
     v.Pose.Position = {1, 5, -12};
     v.Pose.Rotation = Quaternion::Euler(12, -8, 0);
     Vector3 target{2, 1, 4};
-    Vector4 clip = v.ViewProjection().Multiply({target.x, target.y, target.z, 1});
-    Vector3 vp = v.WorldToViewportPoint(target);
-    EXPECT_NEAR(clip.x / clip.w * 0.5f + 0.5f, vp.x, 1e-4f);
-    EXPECT_NEAR(clip.y / clip.w * 0.5f + 0.5f, vp.y, 1e-4f);
-    EXPECT_GT(clip.w, 0.0f);
+    const float unshifted = v.WorldToViewportPoint(target).y;
+    for (float shift : kLensShifts) {
+        v.LensShiftY = shift;
+        Vector4 clip = v.ViewProjection().Multiply({target.x, target.y, target.z, 1});
+        Vector3 vp = v.WorldToViewportPoint(target);
+        EXPECT_NEAR(clip.x / clip.w * 0.5f + 0.5f, vp.x, 1e-4f);
+        EXPECT_NEAR(clip.y / clip.w * 0.5f + 0.5f, vp.y, 1e-4f);
+        EXPECT_GT(clip.w, 0.0f);
+        EXPECT_NEAR(vp.y, unshifted + shift, 1e-5f) << "the whole picture moves up by the shift";
+    }
 }
 
 }  // namespace

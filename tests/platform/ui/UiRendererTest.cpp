@@ -97,7 +97,7 @@ TEST_F(UiRendererTest, PressedButtonSquashesAndSpringsBack) {
     EXPECT_EQ(UiRenderer::Instance().BuildDrawList().Vertices[0].R, 128);
 }
 
-TEST_F(UiRendererTest, LockedButtonsTurnGrey) {
+TEST_F(UiRendererTest, UnusableButtonsKeepTheirColourDimmed) {
     Canvas* canvas = Ui::CreateCanvas("Ui");
     Button* button = Ui::CreatePillButton("Go", canvas->Node(), "GO", Color::Hex(0x3DD15F),
                                           Color::Hex(0x23994A), {400, 160});
@@ -109,9 +109,12 @@ TEST_F(UiRendererTest, LockedButtonsTurnGrey) {
     const auto green = faceColour();
     EXPECT_GT(green[1], green[0] + 80);
     button->SetInteractable(false);
-    const auto grey = faceColour();
-    EXPECT_LT(std::abs(grey[1] - grey[0]), 12);
-    EXPECT_LT(std::abs(grey[2] - grey[0]), 12);
+    // Still plainly green (a grey face read as "locked"), only darker.
+    const auto dimmed = faceColour();
+    EXPECT_GT(dimmed[1], dimmed[0] + 60);
+    EXPECT_GT(dimmed[1], dimmed[2] + 40);
+    EXPECT_LT(dimmed[1], green[1] - 30);
+    EXPECT_GT(dimmed[1], green[1] / 2);
 }
 
 }  // namespace

@@ -4,9 +4,8 @@ in the server's database as the program's own log and event log tell it. About 2
 sanitizers.
 
 Each endpoint has one check in CHECKS. A check marked required fails the test when the program never
-called its endpoint; the others run whenever the program did. The program sends the initialization
-today; progress, session and performance reports join as the client sends them, and their checks are
-then marked required."""
+called its endpoint; the others run whenever the program did: a plain headless run always initializes
+and reports its progress, while session reports need a pause and performance reports a slow frame."""
 
 import gm_test_support as support  # noqa: I100 (sets up the import path)
 
@@ -102,7 +101,7 @@ def check_performance(test, runs):
 # (endpoint, required, check)
 CHECKS = [
     ("initialize", True, check_initialize),
-    ("updatePlayerProgress", False, check_progress),
+    ("updatePlayerProgress", True, check_progress),
     ("updateSession", False, check_session),
     ("performance", False, check_performance),
 ]
