@@ -5,6 +5,7 @@
 #include <random>
 
 #include "game/world/IntervalledVibrationTriggerVolume.h"
+#include "game/world/UnseenDebris.h"
 #include "game/world/VolumeBehaviour.h"
 #include "platform/core/ReferenceMap.h"
 #include "platform/physics/BoxCollider.h"
@@ -34,15 +35,15 @@ std::string NewGuid() {
     return text;
 }
 
-// A free function, not a member: the island may be destroyed (with the scene root) while it waits.
 /// Whether the camera has finished moving from `camera` to another: from then on nothing of the island
 /// it looked at is seen, and the island's debris need not be simulated.
 bool CameraHasLeft(const VirtualCamera* camera) {
     const CameraBrain* brain = CameraBrain::Main();
-    return camera && brain && !brain->IsBlending() && brain->ActiveCamera() &&
+    return UnseenDebris::Rests() && camera && brain && !brain->IsBlending() && brain->ActiveCamera() &&
            brain->ActiveCamera() != camera;
 }
 
+// A free function, not a member: the island may be destroyed (with the scene root) while it waits.
 Routine DisposeIsland(WeakRef<GameObject> island, WeakRef<VolumeBehaviour> volume,
                       WeakRef<VirtualCamera> camera, float hideDelay, float disposeDelay) {
     // Hidden after its delay, or as soon as the camera has settled on the next island if that is sooner.

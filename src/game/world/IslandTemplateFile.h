@@ -313,5 +313,7 @@ std::vector<IslandTemplateData> LoadIslandOutlines(const std::filesystem::path& 
 /// process (later calls give the same object). None, logged once, when the file no longer reads or
 /// now holds another design (another Id).
 const IslandTemplateData* CompleteIslandTemplate(const IslandTemplateData& design);
+/// How many design files CompleteIslandTemplate has read so far in this process, for diagnostics.
+std::size_t CompletedIslandTemplateCount();
 
 }  // namespace cubeisles

@@ -114,11 +114,23 @@ std::vector<IslandTemplateData> LoadIslandOutlines(const std::filesystem::path& 
     return LoadAll(directory, true);
 }
 
+namespace {
+
+// Keyed by file and Id: outlines are copied about, and a design read once serves every copy.
+std::map<std::pair<std::string, std::string>, std::unique_ptr<const IslandTemplateData>>& ReadDesigns() {
+    static std::map<std::pair<std::string, std::string>, std::unique_ptr<const IslandTemplateData>> read;
+    return read;
+}
+
+}  // namespace
+
+std::size_t CompletedIslandTemplateCount() {
+    return ReadDesigns().size();
+}
+
 const IslandTemplateData* CompleteIslandTemplate(const IslandTemplateData& design) {
     if (!design.Outline) return &design;
-    // Keyed by file and Id: outlines are copied about, and a design read once serves every copy.
-    static std::map<std::pair<std::string, std::string>, std::unique_ptr<const IslandTemplateData>> read;
-    auto [slot, added] = read.try_emplace({design.SourcePath, design.Id});
+    auto [slot, added] = ReadDesigns().try_emplace({design.SourcePath, design.Id});
     if (!added) return slot->second.get();
     auto full = LoadIslandTemplate(design.SourcePath);
     if (full && full->Id != design.Id) {

@@ -1,5 +1,6 @@
 #include "game/world/RigidbodyExploder.h"
 
+#include "game/world/UnseenDebris.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/RigidBody.h"
@@ -28,7 +29,7 @@ void RigidbodyExploder::Initialize(const std::vector<RigidBody*>& rigidBodies) {
 }
 
 void RigidbodyExploder::FixedUpdate() {
-    if (!_exploded || _falling >= rigidbodies.size()) return;
+    if (!_exploded || _falling >= rigidbodies.size() || !UnseenDebris::Rests()) return;
     const GameObject* island = GetGameObject()->Parent();
     const float underside = (island ? island->Position().y : GetGameObject()->Position().y) + kFieldUnderside;
     for (std::size_t i = 0; i < rigidbodies.size(); ++i) {

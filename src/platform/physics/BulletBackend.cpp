@@ -123,7 +123,7 @@ Backend& Backend::Get() {
 void Backend::CreateWorld() {
     _configuration = std::make_unique<btDefaultCollisionConfiguration>();
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
-    _triggerOverlap = std::make_unique<TriggerOverlap>(*_dispatcher, *_configuration);
+    _triggerOverlap = std::make_unique<TriggerOverlap>(*_dispatcher, *_configuration, _exactTriggerOverlap);
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),

@@ -159,6 +159,8 @@ public:
     void DispatchCallbacks() { _contacts.Dispatch(); }
 
     Vector3 Gravity() const { return _gravity; }
+    bool ExactTriggerOverlap() const { return _exactTriggerOverlap; }
+    void SetExactTriggerOverlap(bool exact) { _exactTriggerOverlap = exact; }
     void SetGravity(Vector3 gravity);
     PhysicsStats Stats() const;
     /// Drops every body and starts an empty Bullet world (engine reset).
@@ -212,6 +214,7 @@ private:
     btEmptyShape _emptyShape;
 
     Vector3 _gravity{0.0f, -9.81f, 0.0f};
+    bool _exactTriggerOverlap = true;  ///< read by _triggerOverlap; kept over resets
     std::array<std::uint32_t, 32> _layerMasks{};
     std::uint64_t _layerRevision = 0;
     bool _refilterAll = false;

@@ -35,6 +35,12 @@ Vector3 PhysicsWorld::Gravity() const {
 void PhysicsWorld::SetGravity(Vector3 gravity) {
     _backend->SetGravity(gravity);
 }
+bool PhysicsWorld::ExactTriggerOverlap() const {
+    return _backend->ExactTriggerOverlap();
+}
+void PhysicsWorld::SetExactTriggerOverlap(bool exact) {
+    _backend->SetExactTriggerOverlap(exact);
+}
 PhysicsStats PhysicsWorld::Stats() const {
     return _backend->Stats();
 }

@@ -47,6 +47,12 @@ public:
     Vector3 Gravity() const;
     void SetGravity(Vector3 gravity);
 
+    /// Whether a trigger pair of boxes or spheres is found by an exact overlap test (true unless changed)
+    /// or by Bullet's full contact generation, the cost of which benchmarks measure against. Pairs that
+    /// meet after the change take it.
+    bool ExactTriggerOverlap() const;
+    void SetExactTriggerOverlap(bool exact);
+
     PhysicsStats Stats() const;
 
     /// The Bullet side, for the physics components; not for game code.

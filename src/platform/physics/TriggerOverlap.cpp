@@ -107,11 +107,12 @@ private:
 /// Makes the overlap algorithm for a pair with a trigger, and the configuration's own for any other.
 class TriggerOverlap::CreateFunc : public btCollisionAlgorithmCreateFunc {
 public:
-    explicit CreateFunc(btCollisionAlgorithmCreateFunc* solid) : _solid(solid) {}
+    CreateFunc(btCollisionAlgorithmCreateFunc* solid, const bool& enabled)
+        : _solid(solid), _enabled(enabled) {}
     btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                    const btCollisionObjectWrapper* a,
                                                    const btCollisionObjectWrapper* b) override {
-        if (IsTrigger(a) || IsTrigger(b)) {
+        if (_enabled && (IsTrigger(a) || IsTrigger(b))) {
             void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerPairAlgorithm));
             return new (memory) TriggerPairAlgorithm(ci);
         }
@@ -120,14 +121,17 @@ public:
 
 private:
     btCollisionAlgorithmCreateFunc* _solid;
+    const bool& _enabled;
 };
 
-TriggerOverlap::TriggerOverlap(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration) {
+TriggerOverlap::TriggerOverlap(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration,
+                               const bool& enabled) {
     const int types[2] = {BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE};
     std::size_t n = 0;
     for (int t0 : types)
         for (int t1 : types) {
-            _funcs[n] = std::make_unique<CreateFunc>(configuration.getCollisionAlgorithmCreateFunc(t0, t1));
+            _funcs[n] =
+                std::make_unique<CreateFunc>(configuration.getCollisionAlgorithmCreateFunc(t0, t1), enabled);
             dispatcher.registerCollisionCreateFunc(t0, t1, _funcs[n].get());
             ++n;
         }

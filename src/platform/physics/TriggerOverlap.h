@@ -14,10 +14,12 @@
 namespace cubeisles::physics {
 
 /// Installs the overlap test for trigger pairs of boxes and spheres on `dispatcher`; the configuration
-/// supplies the algorithms every other pair keeps. Lives as long as the dispatcher.
+/// supplies the algorithms every other pair keeps. Lives as long as the dispatcher. While `enabled` reads
+/// false, pairs that meet from then on get the configuration's algorithms too.
 class TriggerOverlap {
 public:
-    TriggerOverlap(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration);
+    TriggerOverlap(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration,
+                   const bool& enabled);
     ~TriggerOverlap();
     TriggerOverlap(const TriggerOverlap&) = delete;
     TriggerOverlap& operator=(const TriggerOverlap&) = delete;

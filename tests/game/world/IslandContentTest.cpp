@@ -118,5 +118,32 @@ TEST_F(IslandContentTest, BlastedCubesThatFellBelowTheFieldStopMeetingSolidsUnti
     for (RigidBody* body : bodies) EXPECT_TRUE(body->SolidContacts());
 }
 
+TEST_F(IslandContentTest, DebrisThatSettlesOnTheFieldFallsAsleep) {
+    // Three layers of cubes blown apart; what comes to rest on the field must stop costing the
+    // simulation, however it lies against its neighbours.
+    IslandFactory::CreateCubePool(400);
+    SceneController scene({IslandFactory::BuildTemplate(SampleIsland("A", 300))});
+    VolumeBehaviour* volume = scene.CurrentIsland()->VoxelVolume();
+    Frames(6);
+    ASSERT_TRUE(volume->IsSpawned());
+    RigidbodyExploder* exploder = volume->Exploder();
+    exploder->Explode(volume->GetGameObject()->TransformPoint({0, 0.5f, -4.0f}), nullptr);
+    Steps(60);
+    EXPECT_EQ(PhysicsWorld::Instance().Stats().SleepingDynamicBodies, 0) << "still flying a second on";
+    Steps(480);
+    const float underside =
+        scene.CurrentIsland()->GetGameObject()->Position().y + RigidbodyExploder::kFieldUnderside;
+    int onField = 0, asleep = 0;
+    for (std::size_t i = 0; i < exploder->Rigidbodies().size(); ++i) {
+        RigidBody* body = exploder->ControlledBody(i);
+        if (!body || !body->IsInSimulation() || body->WorldBounds().Min().y < underside) continue;
+        ++onField;
+        asleep += body->IsSleeping() ? 1 : 0;
+    }
+    EXPECT_GT(onField, 100);
+    EXPECT_GE(asleep * 10, onField * 9) << asleep << " of " << onField << " asleep";
+    EXPECT_EQ(PhysicsWorld::Instance().Stats().SleepingDynamicBodies, asleep);
+}
+
 }  // namespace
 }  // namespace cubeisles::test
