@@ -129,6 +129,7 @@ void Backend::CreateWorld() {
     _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                        _configuration.get());
     _world->setGravity(ToBt(_gravity));
+    gDeactivationTime = kSleepAfterSeconds;
     // Sleeping and static objects keep their boxes; we update the box of anything we move ourselves.
     _world->setForceUpdateAllAabbs(false);
     _filter = std::make_unique<PairFilter>(*this);
@@ -668,8 +669,11 @@ void Backend::SetSleeping(BodyState& b, bool asleep) {
         if (t->Object) t->Object->setActivationState(asleep ? ISLAND_SLEEPING : ACTIVE_TAG);
 }
 
-void Backend::Stir(BodyState& b) {
-    if (b.Body->getActivationState() != ACTIVE_TAG) SetSleeping(b, false);
+void Backend::Stir(BodyState& b, bool aboveThreshold) {
+    // A body about to sleep (its count ran out at the last step) is left to it unless it now moves
+    // fast enough to be counted awake; one asleep is woken by any motion set on it.
+    const int state = b.Body->getActivationState();
+    if (state == ISLAND_SLEEPING || (state == WANTS_DEACTIVATION && aboveThreshold)) SetSleeping(b, false);
 }
 
 // --- the step ---

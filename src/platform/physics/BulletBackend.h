@@ -32,9 +32,13 @@ class RigidBody;
 namespace physics {
 
 // Settings the benchmark's Bullet-only baseline shares, so that both run the same simulation.
-inline constexpr float kSleepLinearThreshold = 0.5f;   ///< m/s below which a body may fall asleep
-inline constexpr float kSleepAngularThreshold = 0.5f;  ///< rad/s, the same for turning
-inline constexpr float kMaxMargin = 0.04f;             ///< Bullet's default collision margin
+inline constexpr float kSleepLinearThreshold = 0.8f;   ///< m/s below which a body may fall asleep
+inline constexpr float kSleepAngularThreshold = 1.0f;  ///< rad/s, the same for turning
+/// Seconds a body must stay under both thresholds before it may sleep. Bodies touching one another sleep
+/// together, once each of them has been calm this long: in a heap of debris one cube rocking on an edge
+/// holds all of them awake, so the time is kept short.
+inline constexpr float kSleepAfterSeconds = 1.0f;
+inline constexpr float kMaxMargin = 0.04f;  ///< Bullet's default collision margin
 inline constexpr float kMinMass = 1e-6f;
 /// Steps a moved static collider stays awake (1 s): long enough to meet sleeping bodies where it went.
 inline constexpr int kStaticWakeSteps = 50;
@@ -148,10 +152,11 @@ public:
     /// Sets the body's angular velocity, kept under its maximum and off frozen axes.
     void SetAngularVelocity(BodyState& body, const btVector3& omega);
     void SetSleeping(BodyState& body, bool asleep);
-    /// Wakes a body that sleeps or is about to, after game code set its motion. An awake body keeps
+    /// After game code set a body's motion (`aboveThreshold`: faster than it may sleep at): wakes it
+    /// when it sleeps, or when it is about to and the motion is above the threshold. An awake body keeps
     /// counting towards sleep: the step restarts the count only if the motion is above the thresholds,
     /// so that code which scales a velocity every step (damping) does not hold resting bodies awake.
-    void Stir(BodyState& body);
+    void Stir(BodyState& body, bool aboveThreshold);
 
     // --- the step ---
     void SyncTransforms();

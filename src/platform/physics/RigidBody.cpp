@@ -73,7 +73,9 @@ void RigidBody::SetVelocity(Vector3 velocity) {
     if (!_state) return;
     btRigidBody& body = *_state->Body;
     body.setLinearVelocity(ToBt(velocity) * body.getLinearFactor());
-    if (!_isKinematic && velocity.SqrLength() > 0) Backend::Get().Stir(*_state);
+    if (!_isKinematic && velocity.SqrLength() > 0)
+        Backend::Get().Stir(
+            *_state, velocity.SqrLength() > physics::kSleepLinearThreshold * physics::kSleepLinearThreshold);
 }
 
 Vector3 RigidBody::AngularVelocity() const {
@@ -84,7 +86,9 @@ void RigidBody::SetAngularVelocity(Vector3 angularVelocity) {
     _angularVelocity = angularVelocity;
     if (!_state) return;
     Backend::Get().SetAngularVelocity(*_state, ToBt(angularVelocity));
-    if (!_isKinematic && angularVelocity.SqrLength() > 0) Backend::Get().Stir(*_state);
+    if (!_isKinematic && angularVelocity.SqrLength() > 0)
+        Backend::Get().Stir(*_state, angularVelocity.SqrLength() >
+                                         physics::kSleepAngularThreshold * physics::kSleepAngularThreshold);
 }
 
 void RigidBody::SetSolidContacts(bool solid) {

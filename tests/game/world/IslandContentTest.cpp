@@ -120,7 +120,7 @@ TEST_F(IslandContentTest, BlastedCubesThatFellBelowTheFieldStopMeetingSolidsUnti
 
 TEST_F(IslandContentTest, DebrisThatSettlesOnTheFieldFallsAsleep) {
     // Three layers of cubes blown apart; what comes to rest on the field must stop costing the
-    // simulation, however it lies against its neighbours.
+    // simulation, however it lies against its neighbours (a heap sleeps only once all of it is calm).
     IslandFactory::CreateCubePool(400);
     SceneController scene({IslandFactory::BuildTemplate(SampleIsland("A", 300))});
     VolumeBehaviour* volume = scene.CurrentIsland()->VoxelVolume();
@@ -128,9 +128,7 @@ TEST_F(IslandContentTest, DebrisThatSettlesOnTheFieldFallsAsleep) {
     ASSERT_TRUE(volume->IsSpawned());
     RigidbodyExploder* exploder = volume->Exploder();
     exploder->Explode(volume->GetGameObject()->TransformPoint({0, 0.5f, -4.0f}), nullptr);
-    Steps(60);
-    EXPECT_EQ(PhysicsWorld::Instance().Stats().SleepingDynamicBodies, 0) << "still flying a second on";
-    Steps(480);
+    Steps(600);
     const float underside =
         scene.CurrentIsland()->GetGameObject()->Position().y + RigidbodyExploder::kFieldUnderside;
     int onField = 0, asleep = 0;

@@ -134,21 +134,14 @@ TEST_F(SceneControllerTest, AClearedIslandIsHiddenOnceTheCameraHasSettledOnTheNe
             {IslandFactory::BuildTemplate(slow), IslandFactory::BuildTemplate(SampleIsland("B", 10, 30.0f))});
         auto* brain = GameObject::Create("Brain")->AddComponent<CameraBrain>();
         brain->DefaultBlend.Duration = 1.0f;
-        // The renderer evaluates the brain each frame; these tests have none.
-        const auto run = [brain](float seconds) {
-            for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) {
-                Engine::Loop().RunFrame(1.0f / 60.0f);
-                brain->Evaluate(1.0f / 60.0f);
-            }
-        };
-        run(0.1f);
+        Seconds(0.1f);
         ASSERT_EQ(brain->ActiveCamera(), scene.CurrentIsland()->GetVirtualCamera());
         WeakRef<GameObject> first = scene.CurrentIsland()->GetGameObject();
         scene.MoveToNextIsland();
-        run(c.VisibleUntil);
+        Seconds(c.VisibleUntil);
         ASSERT_TRUE(first);
         EXPECT_TRUE(first->ActiveSelf());
-        run(c.HiddenBy - c.VisibleUntil);
+        Seconds(c.HiddenBy - c.VisibleUntil);
         EXPECT_FALSE(brain->IsBlending());
         ASSERT_TRUE(first);
         EXPECT_FALSE(first->ActiveSelf());

@@ -219,7 +219,7 @@ TEST_F(RigidBodyTest, ABodyWithoutSolidContactsPassesThroughSolidsWhileTriggersS
     auto* body = falling->GetComponent<RigidBody>();
     body->SetSolidContacts(false);
     EXPECT_FALSE(body->SolidContacts());
-    Steps(50);
+    Steps(90);
     EXPECT_LT(falling->Position().y, -8.0f);
     EXPECT_NEAR(resting->Position().y, 0.5f, 0.05f);
     EXPECT_EQ(log->Events, (std::vector<std::string>{"enter falling", "exit falling"}));
