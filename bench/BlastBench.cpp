@@ -134,8 +134,8 @@ std::unique_ptr<btRigidBody> MakeBody(btCollisionShape& shape, CappedMotionState
     const btScalar m = kinematic ? 0.0f : std::max(mass, physics::kMinMass);
     if (!kinematic) shape.calculateLocalInertia(m, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(m, &motion, &shape, inertia);
-    info.m_linearSleepingThreshold = physics::kSleepLinearThreshold;
-    info.m_angularSleepingThreshold = physics::kSleepAngularThreshold;
+    info.m_linearSleepingThreshold = PhysicsWorld::Instance().SleepSettings().LinearThreshold;
+    info.m_angularSleepingThreshold = PhysicsWorld::Instance().SleepSettings().AngularThreshold;
     info.m_friction = friction;
     info.m_restitution = restitution;
     info.m_linearDamping = std::clamp(drag, 0.0f, 1.0f);

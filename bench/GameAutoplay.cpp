@@ -261,6 +261,7 @@ int main(int argc, char** argv) {
     if (args.Baseline) {
         PhysicsWorld::Instance().SetExactTriggerOverlap(false);
         UnseenDebris::SetRests(false);
+        PhysicsWorld::Instance().SetSleepSettings({0.5f, 0.5f, 2.0f, true});
     }
     BuildGameScene(options);
     const double buildSeconds = WallSeconds() - buildStart;

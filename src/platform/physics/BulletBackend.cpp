@@ -129,7 +129,7 @@ void Backend::CreateWorld() {
     _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                        _configuration.get());
     _world->setGravity(ToBt(_gravity));
-    gDeactivationTime = kSleepAfterSeconds;
+    gDeactivationTime = _sleep.CalmSeconds;
     // Sleeping and static objects keep their boxes; we update the box of anything we move ourselves.
     _world->setForceUpdateAllAabbs(false);
     _filter = std::make_unique<PairFilter>(*this);
@@ -460,8 +460,8 @@ void Backend::BodyEnabled(RigidBody& rb) {
     b.Own.PassThrough = !rb._solidContacts;
     b.Scale = go->LossyScale();
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, &b.Motion, &_emptyShape, btVector3(1, 1, 1));
-    info.m_linearSleepingThreshold = kSleepLinearThreshold;
-    info.m_angularSleepingThreshold = kSleepAngularThreshold;
+    info.m_linearSleepingThreshold = _sleep.LinearThreshold;
+    info.m_angularSleepingThreshold = _sleep.AngularThreshold;
     b.Body = std::make_unique<btRigidBody>(info);
     b.Body->setUserPointer(&b.Own);
     b.Body->setFlags(b.Body->getFlags() | BT_DISABLE_WORLD_GRAVITY);  // gravity is ours, per body
@@ -669,11 +669,25 @@ void Backend::SetSleeping(BodyState& b, bool asleep) {
         if (t->Object) t->Object->setActivationState(asleep ? ISLAND_SLEEPING : ACTIVE_TAG);
 }
 
-void Backend::Stir(BodyState& b, bool aboveThreshold) {
+void Backend::Stir(BodyState& b) {
+    if (_sleep.AnyMotionWakes) {
+        SetSleeping(b, false);  // restarts the calm count too
+        return;
+    }
     // A body about to sleep (its count ran out at the last step) is left to it unless it now moves
     // fast enough to be counted awake; one asleep is woken by any motion set on it.
-    const int state = b.Body->getActivationState();
-    if (state == ISLAND_SLEEPING || (state == WANTS_DEACTIVATION && aboveThreshold)) SetSleeping(b, false);
+    const btRigidBody& body = *b.Body;
+    const int state = body.getActivationState();
+    const btScalar linear = body.getLinearSleepingThreshold(), angular = body.getAngularSleepingThreshold();
+    const bool moving = body.getLinearVelocity().length2() > linear * linear ||
+                        body.getAngularVelocity().length2() > angular * angular;
+    if (state == ISLAND_SLEEPING || (state == WANTS_DEACTIVATION && moving)) SetSleeping(b, false);
+}
+
+void Backend::SetSleepSettings(const PhysicsSleepSettings& settings) {
+    _sleep = settings;
+    // Bullet keeps the calm time process-wide.
+    gDeactivationTime = _sleep.CalmSeconds;
 }
 
 // --- the step ---

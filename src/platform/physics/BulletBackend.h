@@ -32,12 +32,6 @@ class RigidBody;
 namespace physics {
 
 // Settings the benchmark's Bullet-only baseline shares, so that both run the same simulation.
-inline constexpr float kSleepLinearThreshold = 0.8f;   ///< m/s below which a body may fall asleep
-inline constexpr float kSleepAngularThreshold = 1.0f;  ///< rad/s, the same for turning
-/// Seconds a body must stay under both thresholds before it may sleep. Bodies touching one another sleep
-/// together, once each of them has been calm this long: in a heap of debris one cube rocking on an edge
-/// holds all of them awake, so the time is kept short.
-inline constexpr float kSleepAfterSeconds = 1.0f;
 inline constexpr float kMaxMargin = 0.04f;  ///< Bullet's default collision margin
 inline constexpr float kMinMass = 1e-6f;
 /// Steps a moved static collider stays awake (1 s): long enough to meet sleeping bodies where it went.
@@ -152,11 +146,12 @@ public:
     /// Sets the body's angular velocity, kept under its maximum and off frozen axes.
     void SetAngularVelocity(BodyState& body, const btVector3& omega);
     void SetSleeping(BodyState& body, bool asleep);
-    /// After game code set a body's motion (`aboveThreshold`: faster than it may sleep at): wakes it
-    /// when it sleeps, or when it is about to and the motion is above the threshold. An awake body keeps
-    /// counting towards sleep: the step restarts the count only if the motion is above the thresholds,
-    /// so that code which scales a velocity every step (damping) does not hold resting bodies awake.
-    void Stir(BodyState& body, bool aboveThreshold);
+    /// After game code set a body's motion: wakes it when it sleeps, or when it is about to and the
+    /// motion is above the thresholds (any motion wakes it, and restarts its count, under AnyMotionWakes). An
+    /// awake body keeps counting towards sleep: the step restarts the count only if the motion is above the
+    /// thresholds, so that code which scales a velocity every step (damping) does not hold resting bodies
+    /// awake.
+    void Stir(BodyState& body);
 
     // --- the step ---
     void SyncTransforms();
@@ -165,6 +160,8 @@ public:
 
     Vector3 Gravity() const { return _gravity; }
     bool ExactTriggerOverlap() const { return _exactTriggerOverlap; }
+    const PhysicsSleepSettings& SleepSettings() const { return _sleep; }
+    void SetSleepSettings(const PhysicsSleepSettings& settings);
     void SetExactTriggerOverlap(bool exact) { _exactTriggerOverlap = exact; }
     void SetGravity(Vector3 gravity);
     PhysicsStats Stats() const;
@@ -219,6 +216,7 @@ private:
     btEmptyShape _emptyShape;
 
     Vector3 _gravity{0.0f, -9.81f, 0.0f};
+    PhysicsSleepSettings _sleep;
     bool _exactTriggerOverlap = true;  ///< read by _triggerOverlap; kept over resets
     std::array<std::uint32_t, 32> _layerMasks{};
     std::uint64_t _layerRevision = 0;

@@ -41,6 +41,12 @@ bool PhysicsWorld::ExactTriggerOverlap() const {
 void PhysicsWorld::SetExactTriggerOverlap(bool exact) {
     _backend->SetExactTriggerOverlap(exact);
 }
+const PhysicsSleepSettings& PhysicsWorld::SleepSettings() const {
+    return _backend->SleepSettings();
+}
+void PhysicsWorld::SetSleepSettings(const PhysicsSleepSettings& settings) {
+    _backend->SetSleepSettings(settings);
+}
 PhysicsStats PhysicsWorld::Stats() const {
     return _backend->Stats();
 }

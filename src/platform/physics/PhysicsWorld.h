@@ -30,6 +30,17 @@ struct PhysicsStats {
     int TrackedContacts = 0;        ///< pairs followed for trigger and contact callbacks
 };
 
+/// When bodies fall asleep. Bodies touching one another sleep together, once each has been calm for the
+/// time: in a heap of debris one cube rocking on an edge holds all of them awake, so the time is short.
+struct PhysicsSleepSettings {
+    float LinearThreshold = 0.8f;   ///< m/s below which a body counts as calm
+    float AngularThreshold = 1.0f;  ///< rad/s, the same for turning
+    float CalmSeconds = 1.0f;       ///< how long a body must be calm before it may sleep
+    /// Whether a velocity set on a body about to sleep wakes it however slow it is. Off: game code that
+    /// scales a velocity every step (damping) lets resting bodies sleep.
+    bool AnyMotionWakes = false;
+};
+
 class PhysicsWorld : public IPhysicsStepper {
 public:
     ~PhysicsWorld() override;
@@ -52,6 +63,10 @@ public:
     /// meet after the change take it.
     bool ExactTriggerOverlap() const;
     void SetExactTriggerOverlap(bool exact);
+
+    /// Thresholds apply to bodies that join the simulation after the change, the rest at once.
+    const PhysicsSleepSettings& SleepSettings() const;
+    void SetSleepSettings(const PhysicsSleepSettings& settings);
 
     PhysicsStats Stats() const;
 

@@ -73,9 +73,7 @@ void RigidBody::SetVelocity(Vector3 velocity) {
     if (!_state) return;
     btRigidBody& body = *_state->Body;
     body.setLinearVelocity(ToBt(velocity) * body.getLinearFactor());
-    if (!_isKinematic && velocity.SqrLength() > 0)
-        Backend::Get().Stir(
-            *_state, velocity.SqrLength() > physics::kSleepLinearThreshold * physics::kSleepLinearThreshold);
+    if (!_isKinematic && velocity.SqrLength() > 0) Backend::Get().Stir(*_state);
 }
 
 Vector3 RigidBody::AngularVelocity() const {
@@ -86,9 +84,7 @@ void RigidBody::SetAngularVelocity(Vector3 angularVelocity) {
     _angularVelocity = angularVelocity;
     if (!_state) return;
     Backend::Get().SetAngularVelocity(*_state, ToBt(angularVelocity));
-    if (!_isKinematic && angularVelocity.SqrLength() > 0)
-        Backend::Get().Stir(*_state, angularVelocity.SqrLength() >
-                                         physics::kSleepAngularThreshold * physics::kSleepAngularThreshold);
+    if (!_isKinematic && angularVelocity.SqrLength() > 0) Backend::Get().Stir(*_state);
 }
 
 void RigidBody::SetSolidContacts(bool solid) {
