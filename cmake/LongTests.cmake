@@ -12,3 +12,8 @@ set_tests_properties(IslandsWholeTest.EveryIslandHoldsEveryCubeOfItsDesignWhenIt
 # A slow device tuned, reported and started again: about 25 s of one core.
 set_tests_properties(GameMasterReportsTest.ASlowDeviceIsTunedOnceReportedOnceAndTheNextRunTakesTheStoredSetting
                      PROPERTIES TIMEOUT 900)
+# Two runs of one install each (analytics, attribution and rate-us; push ids and a failing ping): about
+# 20 s of one core apiece.
+set_tests_properties(EngagementProgramTest.AnalyticsAttributionAndRateUsOverTwoRunsOfOneInstall
+                     EngagementProgramTest.PushIdsReachTheServerOnceAndAFailingPingShowsNoRatingDialog
+                     PROPERTIES TIMEOUT 900)
