@@ -77,19 +77,9 @@ void GameCustomizationItemElement::OnPointerDown(const PointerEventData& /*e*/) 
     _dragCheck = false;
 }
 
-void GameCustomizationItemElement::OnBeginDrag(const PointerEventData& e) {
-    _dragCheck = true;
-    DragBegin.Raise(e);
-}
-
 void GameCustomizationItemElement::OnPointerDrag(const PointerEventData& e) {
-    if (!e.Dragging) return;
-    _dragCheck = true;
-    Drag.Raise(e);
-}
-
-void GameCustomizationItemElement::OnEndDrag(const PointerEventData& e) {
-    DragEnd.Raise(e);
+    // Without a pager that takes the swipe over, a drag still never counts as a tap.
+    if (e.Dragging) _dragCheck = true;
 }
 
 void GameCustomizationItemElement::OnPointerClick(const PointerEventData& /*e*/) {

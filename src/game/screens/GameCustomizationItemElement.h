@@ -2,8 +2,7 @@
 // One skin tile of the customization panel: the skin's thumbnail (shown once owned), a lock while it is
 // not, a selection outline, and a highlighted look for the roulette's hops (drawn 1.1 times as large,
 // outlined, with a bright lock). A tap without a drag plays the press animation and raises Clicked; a
-// drag that starts on the tile is handed on through DragBegin, Drag and DragEnd, so that swiping over
-// the tiles turns the page instead of pressing them.
+// swipe that starts on the tile belongs to the pager around it and never presses the tile.
 
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -34,9 +33,6 @@ public:
 
     GameCustomizationItemElement() = default;
 
-    Event<const PointerEventData&> DragBegin;
-    Event<const PointerEventData&> Drag;
-    Event<const PointerEventData&> DragEnd;
     /// A tap without a drag.
     Event<GameCustomizationItemElement*> Clicked;
 
@@ -55,9 +51,7 @@ public:
 
 protected:
     void OnPointerDown(const PointerEventData& e) override;
-    void OnBeginDrag(const PointerEventData& e) override;
     void OnPointerDrag(const PointerEventData& e) override;
-    void OnEndDrag(const PointerEventData& e) override;
     void OnPointerClick(const PointerEventData& e) override;
     void OnDisable() override;
     void RemapReferences(const ReferenceMap& copies) override;
