@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/PagedScrollView.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiImage.h"
@@ -22,7 +23,8 @@ namespace {
 constexpr double kAutoStepSeconds = 0.5;  // the counter gains one crystal this often by itself
 constexpr double kCountSeconds = 0.35;    // a change is counted out over this long
 
-constexpr double kIntroSeconds = 0.45;  // the title pops in and the buttons rise, never a cut
+constexpr double kIntroSeconds = 0.45;    // the title pops in and the buttons rise, never a cut
+constexpr double kPageTurnSeconds = 3.0;  // the pager turns its page by itself this long after it last moved
 
 double EaseOutBack(double t) {
     const double c1 = 1.70158, c3 = c1 + 1, u = t - 1;
@@ -83,7 +85,16 @@ protected:
             _pulse = std::max(0.0, _pulse - dt / 0.18);
             Pulsing->SetScale(1.0f + 0.12f * static_cast<float>(std::sin(_pulse * 3.14159265)));
         }
+        if (Pager && !Pager->IsDragging() && !Pager->IsSnapping()) {
+            _sincePage += dt;
+            if (_sincePage >= kPageTurnSeconds) Pager->SnapToPage(1 - Pager->CurrentPage());
+        }
     }
+
+public:
+    PagedScrollView* Pager = nullptr;
+    /// The pager moved (by a drag or by itself): the next turn waits its full time again.
+    void PagerMoved() { _sincePage = 0; }
 
 private:
     void SetTarget(long long target) {
@@ -94,6 +105,7 @@ private:
     double _from = 0;
     double _pulse = 0;
     double _intro = 0;
+    double _sincePage = 0;
 };
 
 RectNode* NodeOf(Component* c) {
@@ -111,6 +123,65 @@ RectNode* LevelBadge(const std::string& name, RectNode* parent, const std::strin
     if (outlined) UiStyle::OverWorld(*text);
     NodeOf(text)->Stretch();
     return NodeOf(circle);
+}
+
+/// The pager: two pages of three tiles, each a nine-slice card holding a ball of one skin colour,
+/// and two dots under it that say which page shows. A tap on a tile moves the selection ring to it.
+void AddPager(UiDemo& demo, RectNode* parent, DemoUiBehaviour* behaviour) {
+    demo.Pager = Ui::CreatePager("Pager", parent, {864, 300}, 2);
+    RectNode* view = NodeOf(demo.Pager);
+    view->SetAnchor({0.5f, 0.6f});
+    const auto card = Ui::TileSprite(UiStyle::CardWhite, Color::Hex(0xC9D3E6), 28);
+    const UiBorder cut = Ui::TileBorder(28);
+    const unsigned skins[6][2] = {{0xFF6B81, 0xD63A5C}, {0xFFB443, 0xE07B12}, {0x5BD98A, 0x23994A},
+                                  {0x4FB6F2, 0x2C6FC9}, {0xB57BFF, 0x7A3FD6}, {0xFFE066, 0xE0A412}};
+    UiImage* ring = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        RectNode* page = Ui::PagerPage(*demo.Pager, i / 3);
+        UiImage* tile = Ui::CreateSlicedImage("Tile" + std::to_string(i + 1), page, card, cut, {248, 248});
+        NodeOf(tile)->SetPosition({-296.0f + 296.0f * static_cast<float>(i % 3), 0});
+        tile->SetCornerRadius(28);
+        tile->SetShadow(Color{0.04f, 0.06f, 0.16f, 0.25f}, {0, -10}, 14);
+        UiImage* ball = Ui::CreateImage("Ball", NodeOf(tile), Color::Hex(skins[i][0]), {132, 132});
+        ball->SetPill();
+        ball->SetGradient(Color::Hex(skins[i][0]), Color::Hex(skins[i][1]));
+        NodeOf(ball)->SetPosition({0, 8});
+        UiImage* shine = Ui::CreateImage("Shine", NodeOf(ball), Color{1, 1, 1, 0.75f}, {34, 34});
+        shine->SetPill();
+        NodeOf(shine)->SetPosition({-28, 30});
+        Button* button = tile->GetGameObject()->AddComponent<Button>();
+        if (i == 0) {
+            demo.FirstTile = button;
+            ring = Ui::CreateImage("Selected", NodeOf(tile), UiStyle::Gold, {268, 268}, 38);
+            ring->SetBorder(10);
+        }
+        WeakRef<RectNode> tileNode(NodeOf(tile));
+        WeakRef<UiImage> selected(ring);
+        button->OnClick.SubscribeForever([tileNode, selected] {
+            UiImage* r = selected.Get();
+            if (r && tileNode) r->GetGameObject()->SetParent(tileNode->GetGameObject(), false);
+        });
+    }
+
+    RectNode* dots = Ui::CreateNode("PageDots", parent);
+    dots->SetAnchor({0.5f, 0.6f});
+    dots->SetPosition({0, -172});
+    dots->SetSize({120, 32});
+    UiImage* dot[2];
+    for (int i = 0; i < 2; ++i) {
+        dot[i] = Ui::CreateImage("Dot" + std::to_string(i + 1), dots, UiStyle::CardWhite, {28, 28});
+        dot[i]->SetPill();
+        NodeOf(dot[i])->SetPosition({-26.0f + 52.0f * static_cast<float>(i), 0});
+    }
+    dot[0]->SetColor(UiStyle::Gold);
+    WeakRef<UiImage> first(dot[0]), second(dot[1]);
+    demo.Pager->SnapStarted.SubscribeForever([first, second, behaviour](int page) {
+        if (UiImage* d = first.Get()) d->SetColor(page == 0 ? UiStyle::Gold : UiStyle::CardWhite);
+        if (UiImage* d = second.Get()) d->SetColor(page == 1 ? UiStyle::Gold : UiStyle::CardWhite);
+        behaviour->PagerMoved();
+    });
+    demo.Pager->DragBegan.SubscribeForever([behaviour](const PointerEventData&) { behaviour->PagerMoved(); });
+    behaviour->Pager = demo.Pager;
 }
 
 }  // namespace
@@ -228,6 +299,7 @@ UiDemo AddUiDemo() {
     }
 
     auto* counter = demo.Root->GetGameObject()->AddComponent<DemoUiBehaviour>();
+    AddPager(demo, safe, counter);
     counter->Text = demo.Counter;
     counter->Pulsing = NodeOf(demo.Counter);
     counter->Title = titleNode;

@@ -1,12 +1,14 @@
 #pragma once
 // The UI layer of the engine demonstration (--demo): a HUD row (level circles and stage pips), the
-// title, a crystal counter that counts up by itself, and two pill buttons that change it (+10, and
-// double it). It shows the UI toolkit the way the game's screens use it, over the world.
+// title, a crystal counter that counts up by itself, two pill buttons that change it (+10, and double
+// it), and a two-page pager of nine-slice tiles that turns its page now and then by itself and under
+// a drag. It shows the UI toolkit the way the game's screens use it, over the world.
 
 namespace cubeisles {
 
 class Button;
 class Canvas;
+class PagedScrollView;
 class RectNode;
 class UiText;
 
@@ -16,8 +18,10 @@ struct UiDemo {
     UiText* Title = nullptr;
     UiText* Counter = nullptr;  ///< the number in the crystal pill
     RectNode* CounterPill = nullptr;
-    Button* AddButton = nullptr;     ///< green: +10
-    Button* DoubleButton = nullptr;  ///< magenta: doubles the count
+    Button* AddButton = nullptr;       ///< green: +10
+    Button* DoubleButton = nullptr;    ///< magenta: doubles the count
+    PagedScrollView* Pager = nullptr;  ///< two pages of three tiles
+    Button* FirstTile = nullptr;       ///< the first tile of the first page
     /// The count the counter is heading for (it counts up to it rather than jumping).
     long long Target() const;
     /// The count it shows now.

@@ -15,6 +15,10 @@ void RenderTexture::Render(const CameraView& view) {
     Renderer::Instance().RenderToTexture(*this, view);
 }
 
+void RenderTexture::Render(const CameraView& view, const RenderSettings& settings) {
+    Renderer::Instance().RenderToTexture(*this, view, &settings);
+}
+
 bool RenderTexture::ReadPixels(Image& out) {
     return Renderer::Instance().ReadPixels(*this, out);
 }

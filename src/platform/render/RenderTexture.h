@@ -7,6 +7,7 @@
 
 #include "platform/render/CameraView.h"
 #include "platform/render/Image.h"
+#include "platform/render/RenderSettings.h"
 
 namespace cubeisles {
 
@@ -21,6 +22,10 @@ public:
     int Height() const { return _height; }
     /// Draws the world as `view` sees it (the view's screen size is taken from the texture).
     void Render(const CameraView& view);
+    /// The same with a look of its own (RenderSettings::Transparent for a picture laid over the UI).
+    void Render(const CameraView& view, const RenderSettings& settings);
+    /// Pictures rendered into it so far.
+    int RenderCount() const { return _renders; }
     /// The last picture rendered; false with the null renderer or before any Render.
     bool ReadPixels(Image& out);
     /// The graphics API's name for the colour texture; 0 with the null renderer or before any Render.
@@ -32,6 +37,7 @@ private:
     int _height;
     int _target = 0;                ///< the backend's id, 0 when not made yet
     std::uint64_t _generation = 0;  ///< which backend made it
+    int _renders = 0;
 };
 
 }  // namespace cubeisles

@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -51,6 +52,7 @@ Renderer::Renderer() : _backend(std::make_unique<NullRenderBackend>()), _materia
         _settings = RenderSettings{};
         _stats = RenderStats{};
         _drewScreen = false;
+        _refreshedOffscreen = 0;
     });
 }
 
@@ -231,11 +233,11 @@ CameraView Renderer::MainView() const {
     return v;
 }
 
-int Renderer::Build(const CameraView& view, DrawList& list) {
+int Renderer::Build(const CameraView& view, const RenderSettings& settings, DrawList& list) {
     list.Clear();
     list.View = view;
-    list.Settings = _settings;
-    if (!_settings.Transparent) list.Commands.push_back({DrawKind::Sky});
+    list.Settings = settings;
+    if (!settings.Transparent) list.Commands.push_back({DrawKind::Sky});
 
     int refreshed = 0;
     for (std::size_t i = 0; i < _batches.size(); ++i) {
@@ -289,7 +291,9 @@ void Renderer::DrawFrame() {
     const double now = Time::GameTime();
     for (TrailRenderer* t : _trails) t->Expire(now);
 
-    int refreshed = Build(MainView(), _frame);
+    // Pictures drawn here show this frame's world, after the cameras and effects have moved.
+    OffscreenPass.Raise();
+    int refreshed = Build(MainView(), _settings, _frame) + std::exchange(_refreshedOffscreen, 0);
     _backend->Execute(_frame, 0);
     _drewScreen = true;
 
@@ -338,12 +342,16 @@ bool Renderer::EnsureTarget(RenderTexture& texture) {
     return true;
 }
 
-void Renderer::RenderToTexture(RenderTexture& texture, const CameraView& view) {
+void Renderer::RenderToTexture(RenderTexture& texture, const CameraView& view,
+                               const RenderSettings* settings) {
     if (!EnsureTarget(texture)) return;
     CameraView v = view;
     v.ScreenSize = {static_cast<float>(texture._width), static_cast<float>(texture._height)};
-    Build(v, _offscreen);
+    // Instances refreshed for this picture are not refreshed again for the screen; the frame's
+    // figures still count them.
+    _refreshedOffscreen += Build(v, settings ? *settings : _settings, _offscreen);
     _backend->Execute(_offscreen, texture._target);
+    ++texture._renders;
 }
 
 bool Renderer::ReadPixels(RenderTexture& texture, Image& out) {

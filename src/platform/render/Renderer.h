@@ -63,6 +63,9 @@ public:
 
     /// Draws one frame to the screen; the frame loop's draw stage calls this.
     void DrawFrame();
+    /// Raised by DrawFrame before it builds the screen's picture: render textures drawn here (live
+    /// previews) show the same moment as the screen. Nobody listening costs nothing.
+    Event<> OffscreenPass;
     const RenderStats& LastFrame() const { return _stats; }
     /// The draw list of the last frame drawn to the screen (for tests and debugging overlays).
     const DrawList& LastDrawList() const { return _frame; }
@@ -74,7 +77,9 @@ public:
     bool ReadScreen(Image& out);
 
     // --- render textures ---
-    void RenderToTexture(RenderTexture& texture, const CameraView& view);
+    /// Draws the world into `texture`, with `settings` in place of the world's look when given.
+    void RenderToTexture(RenderTexture& texture, const CameraView& view,
+                         const RenderSettings* settings = nullptr);
     bool ReadPixels(RenderTexture& texture, Image& out);
     std::uint32_t NativeTexture(const RenderTexture& texture) const;
     void Release(RenderTexture& texture);
@@ -111,7 +116,7 @@ private:
     Batch& BatchFor(MeshKind mesh, MaterialId material, std::int32_t& index);
     static InstanceData MakeInstance(const MeshRenderer& r);
     /// Fills `list` for `view` and returns how many instances had to be refreshed.
-    int Build(const CameraView& view, DrawList& list);
+    int Build(const CameraView& view, const RenderSettings& settings, DrawList& list);
     bool EnsureTarget(RenderTexture& texture);
 
     std::unique_ptr<RenderBackend> _backend;
@@ -130,6 +135,7 @@ private:
     DrawList _offscreen;
     RenderStats _stats;
     bool _drewScreen = false;
+    int _refreshedOffscreen = 0;  ///< instances refreshed by pictures drawn since the last frame
 };
 
 }  // namespace cubeisles

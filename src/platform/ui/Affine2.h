@@ -18,6 +18,16 @@ struct UiRect {
     Vector2 Size() const { return {Width(), Height()}; }
     /// Edges included, so that a press exactly on a border counts.
     bool Contains(Vector2 p) const { return p.x >= XMin && p.x <= XMax && p.y >= YMin && p.y <= YMax; }
+    /// Whether the two share any area (touching edges do not count).
+    bool Overlaps(const UiRect& o) const {
+        return XMin < o.XMax && o.XMin < XMax && YMin < o.YMax && o.YMin < YMax;
+    }
+    /// The area both cover; empty (zero or negative size) when they do not overlap.
+    UiRect Intersect(const UiRect& o) const {
+        return {std::max(XMin, o.XMin), std::max(YMin, o.YMin), std::min(XMax, o.XMax),
+                std::min(YMax, o.YMax)};
+    }
+    bool operator==(const UiRect&) const = default;
 };
 
 /// x' = A x + C y + Tx, y' = B x + D y + Ty.

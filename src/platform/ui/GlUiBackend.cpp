@@ -3,12 +3,15 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/render/GlProgram.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/Sprite.h"
 
@@ -75,6 +78,11 @@ float triangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
 void main() {
     int mode = int(v_params.x + 0.5);
     float softness = v_params.y;
+    if (mode == 4) {
+        vec4 t = texture(u_sprite, v_uv);  // premultiplied
+        o_color = vec4(t.rgb * v_color.rgb * v_color.a, t.a * v_color.a);
+        return;
+    }
     if (mode == 2) {
         float d = texture(u_glyphs, v_uv).r;
         float w = max(fwidth(d) * 0.6, softness);
@@ -122,7 +130,7 @@ struct AtlasTexture {
 struct GlUiBackend::Gl {
     void* Context = nullptr;
     bool Failed = false;
-    GLuint Program = 0, Vao = 0, Vbo = 0, Ibo = 0, White = 0, Blank = 0;
+    GLuint Program = 0, Vao = 0, Vbo = 0, Ibo = 0, White = 0, Blank = 0, Clear = 0;
     GLint ScreenLocation = -1;
     std::size_t VboBytes = 0;
     std::uint32_t IboQuads = 0;
@@ -136,6 +144,7 @@ struct GlUiBackend::Gl {
     bool Init();
     void Release();
     GLuint SpriteName(const Sprite* sprite);
+    GLuint PictureName(const RenderTexture* picture) const;
     GLuint AtlasName(const GlyphAtlas* atlas);
     void EnsureIndices(std::uint32_t quads);
     void Sweep();
@@ -182,6 +191,13 @@ bool GlUiBackend::Gl::Init() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &zero);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // A render texture not drawn yet shows as nothing.
+    glGenTextures(1, &Clear);
+    glBindTexture(GL_TEXTURE_2D, Clear);
+    const std::uint8_t clear[4] = {0, 0, 0, 0};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
     return true;
 }
@@ -192,6 +208,7 @@ void GlUiBackend::Gl::Release() {
     for (auto& [atlas, t] : Atlases) glDeleteTextures(1, &t.Name);
     if (White) glDeleteTextures(1, &White);
     if (Blank) glDeleteTextures(1, &Blank);
+    if (Clear) glDeleteTextures(1, &Clear);
     if (Vbo) glDeleteBuffers(1, &Vbo);
     if (Ibo) glDeleteBuffers(1, &Ibo);
     if (Vao) glDeleteVertexArrays(1, &Vao);
@@ -243,6 +260,13 @@ GLuint GlUiBackend::Gl::SpriteName(const Sprite* sprite) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return t.Name;
+}
+
+GLuint GlUiBackend::Gl::PictureName(const RenderTexture* picture) const {
+    // The render texture's own colour texture (made by the world renderer in this same context); its
+    // rows run from the bottom, which the image's coordinates already account for.
+    const GLuint name = picture->NativeTexture();
+    return name ? name : Clear;
 }
 
 GLuint GlUiBackend::Gl::AtlasName(const GlyphAtlas* atlas) {
@@ -314,6 +338,8 @@ void GlUiBackend::Draw(const UiDrawList& list) {
                     blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
     GLboolean depthWrite = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+    GLint scissorBox[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -338,10 +364,26 @@ void GlUiBackend::Draw(const UiDrawList& list) {
     // Uploads first: they bind textures on whatever unit is active.
     gl.Names.clear();
     for (const UiDrawCommand& cmd : list.Commands)
-        gl.Names.push_back({gl.SpriteName(cmd.SpriteTexture), gl.AtlasName(cmd.Atlas)});
+        gl.Names.push_back({cmd.Picture ? gl.PictureName(cmd.Picture) : gl.SpriteName(cmd.SpriteTexture),
+                            gl.AtlasName(cmd.Atlas)});
     GLuint boundSprite = 0, boundAtlas = 0;
+    bool scissoring = false;
     for (std::size_t c = 0; c < list.Commands.size(); ++c) {
         const UiDrawCommand& cmd = list.Commands[c];
+        if (cmd.Clip.Active != scissoring) {
+            if (cmd.Clip.Active)
+                glEnable(GL_SCISSOR_TEST);
+            else
+                glDisable(GL_SCISSOR_TEST);
+            scissoring = cmd.Clip.Active;
+        }
+        if (cmd.Clip.Active) {
+            // Edges rounded to the nearest pixel boundary, so that masks side by side share their edge.
+            const UiRect& r = cmd.Clip.Rect;
+            const auto px = [](float v) { return static_cast<GLint>(std::lround(std::max(0.0f, v))); };
+            const GLint x0 = px(r.XMin), y0 = px(r.YMin), x1 = px(r.XMax), y1 = px(r.YMax);
+            glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        }
         const GLuint sprite = gl.Names[c].first;
         const GLuint atlas = gl.Names[c].second;
         if (sprite != boundSprite) {
@@ -359,6 +401,7 @@ void GlUiBackend::Draw(const UiDrawList& list) {
                                                      sizeof(std::uint32_t)));
     }
 
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -369,6 +412,7 @@ void GlUiBackend::Draw(const UiDrawList& list) {
     if (depth) glEnable(GL_DEPTH_TEST);
     if (cull) glEnable(GL_CULL_FACE);
     if (!blend) glDisable(GL_BLEND);
+    glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
     if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Base of the components that take pointer input on a UI node (buttons, input blockers, draggable
 // tiles). A node with a live target catches presses whatever its graphic says; the press, the drag
-// that follows it and the release all go to the targets that caught the press.
+// that follows it and the release all go to the targets that caught the press, with one exception: a
+// drag that begins under a target that claims drags (a scroll view) moves to that target, and the
+// targets that had the press get their release without a click, so a swipe across a button never
+// presses it.
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -47,6 +50,9 @@ protected:
     virtual void OnPointerClick(const PointerEventData& /*e*/) {}
     /// A graphic came alive on the node (a button shows its state on it).
     virtual void OnGraphicChanged() {}
+    /// Takes over the drags that begin on the nodes under it: it then hears the begin, the drag and
+    /// the release (never the press) in place of the target that was pressed.
+    virtual bool ClaimsDrags() const { return false; }
 
 private:
     friend class UiInput;

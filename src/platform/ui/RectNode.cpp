@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/PointerTarget.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/UiGraphic.h"
 
 namespace cubeisles {
@@ -24,7 +25,9 @@ void RectNode::OnDestroy() {
     if (_graphic) _graphic->_node = nullptr;
     for (PointerTarget* t : _targets) t->_node = nullptr;
     if (_layout) _layout->_node = nullptr;
+    if (_mask) _mask->_node = nullptr;
     _graphic = nullptr;
+    _mask = nullptr;
     _targets.clear();
     _layout = nullptr;
 }

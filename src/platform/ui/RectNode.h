@@ -19,6 +19,7 @@ class Canvas;
 class UiGraphic;
 class PointerTarget;
 class LayoutGroup;
+class RectMask;
 
 /// Where a node ends up on screen, as worked out from its ancestors.
 struct UiNodeFrame {
@@ -143,6 +144,8 @@ public:
     void NotifyLayout();
     /// Own canvas component when the node carries one.
     Canvas* OwnCanvas() const { return _canvas; }
+    /// The live mask that clips this node's descendants, when the node carries one.
+    RectMask* Mask() const { return _mask; }
 
 protected:
     void OnEnable() override;
@@ -158,6 +161,7 @@ private:
     friend class LayoutGroup;
     friend class Canvas;
     friend class Button;
+    friend class RectMask;
 
     Vector2 ParentSize() const;
     void SetFeedbackScale(Vector2 s);
@@ -167,6 +171,7 @@ private:
     UiGraphic* _graphic = nullptr;
     LayoutGroup* _layout = nullptr;
     Canvas* _canvas = nullptr;
+    RectMask* _mask = nullptr;
     std::vector<PointerTarget*> _targets;
     WeakRef<RectNode> _layoutParent;                  ///< the parent node the layout was last told about
     const GameObject* _layoutParentObject = nullptr;  ///< its object; compared, never followed

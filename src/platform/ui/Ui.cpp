@@ -1,12 +1,16 @@
 #include "platform/ui/Ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputBlocker.h"
+#include "platform/ui/PagedScrollView.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectNode.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
@@ -93,6 +97,83 @@ InputBlocker* Ui::CreateBlocker(const std::string& name, RectNode* parent, Color
 UiText* Ui::ButtonLabel(const Button& button) {
     GameObject* label = button.GetGameObject()->FindChild("Label");
     return label ? label->GetComponent<UiText>() : nullptr;
+}
+
+PagedScrollView* Ui::CreatePager(const std::string& name, RectNode* parent, Vector2 size, int pages) {
+    RectNode* view = CreateNode(name, parent);
+    view->SetSize(size);
+    view->GetGameObject()->AddComponent<RectMask>();
+    RectNode* content = CreateNode("Content", view);
+    content->Stretch();
+    pages = std::max(1, pages);
+    for (int i = 0; i < pages; ++i) {
+        RectNode* page = CreateNode("Page" + std::to_string(i + 1), content);
+        // Anchored one whole width further right each: the pages follow the view's size.
+        page->SetAnchors({static_cast<float>(i), 0}, {static_cast<float>(i + 1), 1});
+        page->SetSizeDelta({0, 0});
+    }
+    auto* pager = view->GetGameObject()->AddComponent<PagedScrollView>();
+    pager->SetContent(content);
+    pager->SetPageCount(pages);
+    return pager;
+}
+
+RectNode* Ui::PagerPage(const PagedScrollView& pager, int page) {
+    RectNode* content = pager.Content();
+    if (!content || page < 0) return nullptr;
+    GameObject* node = content->GetGameObject()->FindChild("Page" + std::to_string(page + 1));
+    return node ? node->GetComponent<RectNode>() : nullptr;
+}
+
+UiBorder Ui::TileBorder(int radius) {
+    return UiBorder::All(static_cast<float>(std::max(1, radius) + 2));
+}
+
+std::shared_ptr<Sprite> Ui::TileSprite(Color face, Color rim, int radius) {
+    radius = std::max(1, radius);
+    const int border = radius + 2, size = 2 * border + 4;
+    const float half = size * 0.5f, r = static_cast<float>(radius);
+    const float rimWidth = std::max(2.0f, r * 0.16f), lip = std::max(3.0f, r * 0.4f),
+                band = std::max(2.0f, r * 0.25f);
+    const auto mix = [](Color a, Color b, float t) {
+        return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                     a.a + (b.a - a.a) * t};
+    };
+    const Color light = mix(face, Color{1, 1, 1, face.a}, 0.35f);
+    const Color dark = mix(face, Color{0, 0, 0, face.a}, 0.22f);
+    Image img(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Signed distance to the rounded edge (negative inside), at the pixel's centre.
+            const float px = std::fabs(x + 0.5f - half) - (half - 1 - r);
+            const float py = std::fabs(y + 0.5f - half) - (half - 1 - r);
+            const float outside = std::hypot(std::max(px, 0.0f), std::max(py, 0.0f));
+            const float d = outside + std::min(std::max(px, py), 0.0f) - r;
+            const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
+            if (coverage <= 0) continue;
+            // Rows from the top (as images are stored): the light band under the top rim, the lip
+            // above the bottom rim.
+            const float fromTop = y + 0.5f - 1, fromBottom = size - 1 - (y + 0.5f);
+            Color c = face;
+            if (fromBottom < rimWidth + lip)
+                c = dark;
+            else if (fromTop < rimWidth + band)
+                c = light;
+            if (d > -rimWidth) c = rim;
+            const auto byte = [](float v) {
+                return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f);
+            };
+            img.Set(x, y, Rgba8{byte(c.r), byte(c.g), byte(c.b), byte(c.a * coverage)});
+        }
+    return Sprite::FromImage(std::move(img));
+}
+
+UiImage* Ui::CreateSlicedImage(const std::string& name, RectNode* parent, std::shared_ptr<Sprite> sprite,
+                               UiBorder border, Vector2 size, float scale) {
+    UiImage* image = CreateImage(name, parent, Color{1, 1, 1, 1}, size);
+    image->SetSprite(std::move(sprite));
+    image->SetNineSlice(border, scale);
+    return image;
 }
 
 }  // namespace cubeisles

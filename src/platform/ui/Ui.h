@@ -3,6 +3,7 @@
 // images, texts, pill buttons, cards, a full-screen blocker. Each returns the component it made; the
 // usual RectNode settings then adjust placement.
 
+#include <memory>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -13,7 +14,9 @@ namespace cubeisles {
 class Button;
 class Canvas;
 class InputBlocker;
+class PagedScrollView;
 class RectNode;
+class Sprite;
 class UiImage;
 class UiText;
 
@@ -40,6 +43,22 @@ public:
     static InputBlocker* CreateBlocker(const std::string& name, RectNode* parent, Color dim);
     /// The label text of a pill button.
     static UiText* ButtonLabel(const Button& button);
+
+    /// A pager of `size` with `pages` pages: a masked viewport, its content, and under the content one
+    /// node per page ("Page1", "Page2", ...), each filling the viewport, page i one width right of page 0.
+    static PagedScrollView* CreatePager(const std::string& name, RectNode* parent, Vector2 size, int pages);
+    /// Page `page` (0-based) of a pager made by CreatePager; none past its pages.
+    static RectNode* PagerPage(const PagedScrollView& pager, int page);
+
+    /// A small picture of a rounded tile for nine-slice images, made in code: a face in `face` with a
+    /// light band along its top, a darker lip along its bottom and a rim in `rim`, with corners of
+    /// `radius` pixels. Cut it at TileBorder(radius).
+    static std::shared_ptr<Sprite> TileSprite(Color face, Color rim, int radius);
+    static UiBorder TileBorder(int radius);
+    /// A nine-slice image of `sprite` cut at `border` (sprite pixels, drawn `scale` canvas units each).
+    static UiImage* CreateSlicedImage(const std::string& name, RectNode* parent,
+                                      std::shared_ptr<Sprite> sprite, UiBorder border, Vector2 size,
+                                      float scale = 1);
 };
 
 }  // namespace cubeisles

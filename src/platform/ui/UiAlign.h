@@ -1,5 +1,6 @@
 #pragma once
-// Nine-way alignment shared by text inside its rectangle and by children inside a layout group.
+// Nine-way alignment shared by text inside its rectangle and by children inside a layout group, and
+// the edge widths of padding and of nine-slice sprites.
 
 #include "platform/core/Math.h"
 
@@ -18,6 +19,13 @@ struct UiPadding {
     float Left = 0, Right = 0, Top = 0, Bottom = 0;
     static UiPadding All(float v) { return {v, v, v, v}; }
     bool operator==(const UiPadding&) const = default;
+};
+
+/// Widths of the four edges of a nine-slice sprite, in sprite pixels.
+struct UiBorder {
+    float Left = 0, Bottom = 0, Right = 0, Top = 0;
+    static UiBorder All(float v) { return {v, v, v, v}; }
+    bool operator==(const UiBorder&) const = default;
 };
 
 }  // namespace cubeisles

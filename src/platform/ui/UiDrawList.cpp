@@ -4,23 +4,40 @@
 
 namespace cubeisles {
 
-UiVertex* UiDrawList::NewQuad(const Sprite* sprite, const GlyphAtlas* atlas) {
+UiVertex* UiDrawList::NewQuad(const Sprite* sprite, const RenderTexture* picture, const GlyphAtlas* atlas) {
     const std::uint32_t quad = QuadCount();
     // A quad joins the last command unless that one already binds a different texture on a unit this
-    // quad needs: shapes need none, so they join anything.
+    // quad needs (shapes need none, so they join anything) or is cut to another clip rectangle.
     bool join = !Commands.empty();
     if (join) {
         const UiDrawCommand& last = Commands.back();
-        if (sprite && last.SpriteTexture && last.SpriteTexture != sprite) join = false;
+        const bool lastBindsSpriteUnit = last.SpriteTexture || last.Picture;
+        if ((sprite || picture) && lastBindsSpriteUnit &&
+            (last.SpriteTexture != sprite || last.Picture != picture))
+            join = false;
         if (atlas && last.Atlas && last.Atlas != atlas) join = false;
+        if (!(last.Clip == _clip)) join = false;
     }
-    if (!join) Commands.push_back(UiDrawCommand{nullptr, nullptr, quad, 0});
+    if (!join) {
+        UiDrawCommand cmd;
+        cmd.FirstQuad = quad;
+        cmd.Clip = _clip;
+        Commands.push_back(cmd);
+    }
     UiDrawCommand& cmd = Commands.back();
     if (sprite) cmd.SpriteTexture = sprite;
+    if (picture) cmd.Picture = picture;
     if (atlas) cmd.Atlas = atlas;
     ++cmd.QuadCount;
     Vertices.resize(Vertices.size() + 4);
     return &Vertices[Vertices.size() - 4];
+}
+
+bool UiDrawList::Visible(const Affine2& toScreen, const UiRect& local) {
+    if (!_clip.Active) return true;
+    if (toScreen.Bounds(local).Overlaps(_clip.Rect)) return true;
+    ++_clipped;
+    return false;
 }
 
 void UiDrawList::AddShape(const Affine2& toScreen, const UiRect& rect, const UiShapeStyle& style) {
@@ -28,6 +45,10 @@ void UiDrawList::AddShape(const Affine2& toScreen, const UiRect& rect, const UiS
     if (w <= 0 || h <= 0) return;
     const float scale = toScreen.MeanScale();
     if (scale <= 1e-6f) return;
+    // What can show of the shape is its rectangle and the blur round it; the anti-aliased rim lies
+    // on the same side of a clip edge as the rectangle it borders.
+    const float soft = std::max(0.0f, style.Softness);
+    if (!Visible(toScreen, {rect.XMin - soft, rect.YMin - soft, rect.XMax + soft, rect.YMax + soft})) return;
     // Grow the quad past the shape by the blur and two pixels, so that the anti-aliased rim and the
     // soft edge of a shadow are not cut off.
     const float grow = style.Softness + 2.0f / scale;
@@ -36,7 +57,8 @@ void UiDrawList::AddShape(const Affine2& toScreen, const UiRect& rect, const UiS
     const float radius = std::clamp(style.Radius, 0.0f, std::min(hx, hy));
     const bool textured = style.Mode == UiQuadMode::SpriteShape;
 
-    UiVertex* v = NewQuad(textured ? style.SpriteTexture : nullptr, nullptr);
+    UiVertex* v =
+        NewQuad(textured ? style.SpriteTexture : nullptr, textured ? style.Picture : nullptr, nullptr);
     const float lx[4] = {-hx - grow, hx + grow, hx + grow, -hx - grow};
     const float ly[4] = {-hy - grow, -hy - grow, hy + grow, hy + grow};
     for (int i = 0; i < 4; ++i) {
@@ -65,7 +87,8 @@ void UiDrawList::AddShape(const Affine2& toScreen, const UiRect& rect, const UiS
 
 void UiDrawList::AddGlyph(const Affine2& toScreen, const UiRect& quad, const UiRect& uv, Color color,
                           float edge, float softness, const GlyphAtlas* atlas) {
-    UiVertex* v = NewQuad(nullptr, atlas);
+    if (!Visible(toScreen, quad)) return;
+    UiVertex* v = NewQuad(nullptr, nullptr, atlas);
     const float px[4] = {quad.XMin, quad.XMax, quad.XMax, quad.XMin};
     const float py[4] = {quad.YMin, quad.YMin, quad.YMax, quad.YMax};
     const float pu[4] = {uv.XMin, uv.XMax, uv.XMax, uv.XMin};
@@ -83,6 +106,29 @@ void UiDrawList::AddGlyph(const Affine2& toScreen, const UiRect& quad, const UiR
         q.Softness = softness;
         q.Edge = edge;
         q.Unused = 0;
+    }
+}
+
+void UiDrawList::AddSprite(const Affine2& toScreen, const UiRect& rect, const UiRect& uv, Color color,
+                           const Sprite* sprite) {
+    const float w = rect.Width(), h = rect.Height();
+    if (w <= 0 || h <= 0 || !Visible(toScreen, rect)) return;
+    UiVertex* v = NewQuad(sprite, nullptr, nullptr);
+    const float px[4] = {rect.XMin, rect.XMax, rect.XMax, rect.XMin};
+    const float py[4] = {rect.YMin, rect.YMin, rect.YMax, rect.YMax};
+    const float pu[4] = {uv.XMin, uv.XMax, uv.XMax, uv.XMin};
+    const float pv[4] = {uv.YMax, uv.YMax, uv.YMin, uv.YMin};
+    for (int i = 0; i < 4; ++i) {
+        UiVertex& q = v[i];
+        const Vector2 s = toScreen.Apply({px[i], py[i]});
+        q.X = s.x;
+        q.Y = s.y;
+        q.U = pu[i];
+        q.V = pv[i];
+        PackColor(color, q);
+        q.LocalX = q.LocalY = q.HalfW = q.HalfH = q.Radius = q.Border = 0;
+        q.Mode = static_cast<float>(UiQuadMode::Sprite);
+        q.Softness = q.Edge = q.Unused = 0;
     }
 }
 

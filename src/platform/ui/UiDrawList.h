@@ -2,8 +2,12 @@
 // One frame of UI drawing: quads in screen pixels and the commands that draw them. Every quad carries
 // what the one UI shader needs to shade it (a rounded rectangle or triangle by its distance function, a
 // sprite texel, or a distance-field glyph), so shapes and text share draw calls; a command ends only
-// where a different sprite or glyph atlas has to be bound. Each command is exactly one draw call, which
-// is how the null backend still reports true counts.
+// where a different sprite, render texture or glyph atlas has to be bound, or where the clip rectangle
+// changes. Each command is exactly one draw call, which is how the null backend still reports true
+// counts.
+//
+// Clipping: while a clip rectangle is set (a RectMask's subtree), a quad wholly outside it is not added
+// at all, on every backend; one that crosses its edge is cut by the backend (the GL scissor).
 
 #include <cstdint>
 #include <vector>
@@ -15,9 +19,18 @@ namespace cubeisles {
 
 class Sprite;
 class GlyphAtlas;
+class RenderTexture;
 
-/// How the fragment shader treats a quad.
-enum class UiQuadMode : std::uint8_t { Shape = 0, SpriteShape = 1, Glyph = 2, Triangle = 3 };
+/// How the fragment shader treats a quad. Sprite is a plain textured rectangle with no edge of its own
+/// (the slices of a nine-slice image meet without seams).
+enum class UiQuadMode : std::uint8_t { Shape = 0, SpriteShape = 1, Glyph = 2, Triangle = 3, Sprite = 4 };
+
+/// A clip rectangle in screen pixels, or none.
+struct UiClip {
+    bool Active = false;
+    UiRect Rect;
+    bool operator==(const UiClip&) const = default;
+};
 
 struct UiVertex {
     float X, Y;               ///< screen pixels, origin bottom left
@@ -34,10 +47,12 @@ struct UiVertex {
 };
 
 struct UiDrawCommand {
-    const Sprite* SpriteTexture = nullptr;  ///< bound on the sprite unit; none: anything may be bound
-    const GlyphAtlas* Atlas = nullptr;      ///< bound on the glyph unit
+    const Sprite* SpriteTexture = nullptr;   ///< bound on the sprite unit; none: anything may be bound
+    const RenderTexture* Picture = nullptr;  ///< bound on the sprite unit instead of a sprite
+    const GlyphAtlas* Atlas = nullptr;       ///< bound on the glyph unit
     std::uint32_t FirstQuad = 0;
     std::uint32_t QuadCount = 0;
+    UiClip Clip;  ///< what the backend cuts the command's quads to
 };
 
 /// What a shape quad looks like.
@@ -49,6 +64,7 @@ struct UiShapeStyle {
     float Softness = 0;  ///< blur of the edge, for soft shadows
     UiQuadMode Mode = UiQuadMode::Shape;
     const Sprite* SpriteTexture = nullptr;
+    const RenderTexture* Picture = nullptr;  ///< instead of the sprite (SpriteShape mode)
     UiRect Uv{0, 0, 1, 1};  ///< sprite coordinates of the rectangle (v down, as images are stored)
 };
 
@@ -58,20 +74,37 @@ struct UiDrawList {
     Vector2 ScreenSize{540, 960};
 
     std::uint32_t QuadCount() const { return static_cast<std::uint32_t>(Vertices.size() / 4); }
+    /// Quads left out since the last Clear because they lay wholly outside the clip rectangle.
+    std::uint32_t ClippedQuads() const { return _clipped; }
     /// Empties the lists but keeps their memory, so a steady frame allocates nothing.
     void Clear() {
         Vertices.clear();
         Commands.clear();
+        _clip = {};
+        _clipped = 0;
     }
+
+    /// The clip rectangle quads added from now on are cut to (none: the whole screen).
+    const UiClip& Clip() const { return _clip; }
+    void SetClip(const UiClip& clip) { _clip = clip; }
 
     /// A rounded rectangle, triangle or sprite covering `rect` (node-local units) under `toScreen`.
     void AddShape(const Affine2& toScreen, const UiRect& rect, const UiShapeStyle& style);
     /// One glyph quad: `quad` in node-local units, `uv` in the atlas.
     void AddGlyph(const Affine2& toScreen, const UiRect& quad, const UiRect& uv, Color color, float edge,
                   float softness, const GlyphAtlas* atlas);
+    /// A plain sprite rectangle (UiQuadMode::Sprite): `uv` in sprite coordinates (v down), tinted by
+    /// `color`.
+    void AddSprite(const Affine2& toScreen, const UiRect& rect, const UiRect& uv, Color color,
+                   const Sprite* sprite);
 
 private:
-    UiVertex* NewQuad(const Sprite* sprite, const GlyphAtlas* atlas);
+    UiVertex* NewQuad(const Sprite* sprite, const RenderTexture* picture, const GlyphAtlas* atlas);
+    /// False (and counted) when the local rectangle lies wholly outside the clip.
+    bool Visible(const Affine2& toScreen, const UiRect& local);
+
+    UiClip _clip;
+    std::uint32_t _clipped = 0;
 };
 
 /// Colour as four bytes, alpha kept straight.

@@ -3,13 +3,20 @@
 // triangle pointing right (a play icon), or a sprite, with an optional vertical gradient, a darker lip
 // under it (the bottom edge of a casual-game button), a soft drop shadow, or only a ring. All of it is
 // drawn by distance functions in the shader, so it stays smooth at any size and scale.
+//
+// Two more ways to fill it: a sprite cut in nine slices (corners keep their size, edges stretch along
+// one axis, the middle both ways: panels and tiles drawn from one small picture), and a render
+// texture's latest picture instead of a sprite (a live 3D preview in a screen).
 
 #include <memory>
 
 #include "platform/ui/Sprite.h"
+#include "platform/ui/UiAlign.h"
 #include "platform/ui/UiGraphic.h"
 
 namespace cubeisles {
+
+class RenderTexture;
 
 enum class ImageShape { RoundedRect, Triangle };
 
@@ -28,6 +35,11 @@ struct UiImageSettings {
     Color _shadowColor{0, 0, 0, 0};
     Vector2 _shadowOffset{0, -8};
     float _shadowBlur = 12;
+    bool _sliced = false;
+    UiBorder _sliceBorder;
+    float _sliceScale = 1;
+    bool _fillCenter = true;
+    std::shared_ptr<RenderTexture> _renderTexture;
 };
 
 class UiImage : public UiGraphic, public UiImageSettings {
@@ -72,9 +84,31 @@ public:
     void SetShadow(Color color, Vector2 offset, float blur);
     void ClearShadow() { _shadowColor.a = 0; }
 
-    /// The sprite's size in pixels; none without a sprite.
+    /// Draws the sprite in nine slices cut `border` sprite pixels in from its edges; the corners keep
+    /// `border` x `scale` canvas units whatever the image's size (shrunk alike when the image is smaller
+    /// than two corners). The slices are plain rectangles: the corner radius applies to the shadow and
+    /// the lip only, the rounding of the face is the sprite's own.
+    void SetNineSlice(UiBorder border, float scale = 1);
+    void ClearNineSlice() { _sliced = false; }
+    bool IsNineSliced() const { return _sliced; }
+    UiBorder SliceBorder() const { return _sliceBorder; }
+    float SliceScale() const { return _sliceScale; }
+    /// Whether the middle slice is drawn (off: a frame).
+    bool FillCenter() const { return _fillCenter; }
+    void SetFillCenter(bool fill) { _fillCenter = fill; }
+
+    /// Shows what was last rendered into `texture` in place of the sprite (none: back to the sprite).
+    /// Nothing shows while it has not been rendered yet.
+    const std::shared_ptr<RenderTexture>& GetRenderTexture() const { return _renderTexture; }
+    void SetRenderTexture(std::shared_ptr<RenderTexture> texture) { _renderTexture = std::move(texture); }
+
+    /// The picture's size in pixels (the render texture's, else the sprite's); none without either.
     Vector2 PreferredSize() const override;
     void Populate(UiDrawContext& context, const UiNodeFrame& frame) override;
+
+private:
+    void PopulateSlices(UiDrawContext& context, const UiNodeFrame& frame, const UiRect& rect,
+                        Color tint) const;
 };
 
 }  // namespace cubeisles

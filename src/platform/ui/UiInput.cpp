@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/desktop/PointerInput.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/UiGraphic.h"
 #include "platform/ui/UiRenderer.h"
@@ -24,16 +25,22 @@ bool IsTarget(const RectNode& node) {
     return g && g->RaycastTarget() && g->IsActiveAndEnabled();
 }
 
-// Depth first in drawing order, so the last node found under the point is the one drawn on top.
-void HitWalk(RectNode& node, const UiNodeFrame& frame, Vector2 point, RectNode*& hit) {
+// Depth first in drawing order, so the last node found under the point is the one drawn on top. A
+// node is hit only where the masks above it let it be seen.
+void HitWalk(RectNode& node, const UiNodeFrame& frame, Vector2 point, const UiClip& clip, RectNode*& hit) {
     if (!node.InputEnabled()) return;  // the whole subtree lets presses through
     if (IsTarget(node) && frame.LocalRect().Contains(frame.ToScreen.Inverse().Apply(point))) hit = &node;
+    UiClip inner = clip;
+    if (node.Mask()) {
+        inner = RectMask::Inside(clip, frame);
+        if (!inner.Rect.Contains(point)) return;  // nothing under the mask shows at this point
+    }
     for (GameObject* c = node.GetGameObject()->FirstChild(); c; c = c->NextSibling()) {
         if (!c->ActiveInHierarchy()) continue;
         RectNode* child = c->GetComponent<RectNode>();
         if (!child || !child->IsActiveAndEnabled() || !child->Visible()) continue;
         if (Canvas* own = child->OwnCanvas(); own && own->IsActiveAndEnabled()) continue;
-        HitWalk(*child, child->ChildFrame(frame), point, hit);
+        HitWalk(*child, child->ChildFrame(frame), point, inner, hit);
     }
 }
 
@@ -100,7 +107,7 @@ RectNode* UiInput::Raycast(Vector2 screenPosition) {
         UiNodeFrame frame;
         RectNode* root = canvas->Node();
         if (!root || !ui.CanvasFrame(*canvas, frame) || !AncestorsTakeInput(*root)) continue;
-        HitWalk(*root, frame, screenPosition, hit);
+        HitWalk(*root, frame, screenPosition, UiClip{}, hit);
     }
     return hit;
 }
@@ -170,6 +177,8 @@ bool UiInput::Drag(Vector2 screenPosition, int pointerId, bool toWorld) {
         if (toWorld) RaiseWorld(PointerPhase::Drag, data);
         return false;
     }
+    if (beginsDrag && HandOverDrag(*g)) g = Find(pointerId);  // the released targets may end it
+    if (!g) return true;
     const std::vector<WeakRef<PointerTarget>> targets = g->Targets;  // handlers may end the gesture
     for (const WeakRef<PointerTarget>& ref : targets) {
         PointerTarget* t = ref.Get();
@@ -177,6 +186,29 @@ bool UiInput::Drag(Vector2 screenPosition, int pointerId, bool toWorld) {
         if (beginsDrag) t->OnBeginDrag(data);
         if (t->IsActiveAndEnabled()) t->OnPointerDrag(data);
     }
+    return true;
+}
+
+bool UiInput::HandOverDrag(Gesture& g) {
+    // The nearest live claimer at or above the pressed node; none, or one that already has the
+    // gesture, leaves it as it is.
+    PointerTarget* claimer = nullptr;
+    for (RectNode* n = g.Node.Get(); n && !claimer; n = n->ParentNode())
+        for (PointerTarget* t : n->Targets())
+            if (t->ClaimsDrags() && t->IsActiveAndEnabled()) {
+                claimer = t;
+                break;
+            }
+    if (!claimer) return false;
+    for (const WeakRef<PointerTarget>& t : g.Targets)
+        if (t.Get() == claimer) return false;
+    const PointerEventData data = g.Data;
+    std::vector<WeakRef<PointerTarget>> released;
+    released.swap(g.Targets);
+    g.Targets.emplace_back(claimer);
+    // `g` may not survive the handlers below.
+    for (const WeakRef<PointerTarget>& ref : released)
+        if (PointerTarget* t = ref.Get(); t && t->IsActiveAndEnabled()) t->OnPointerUp(data);
     return true;
 }
 

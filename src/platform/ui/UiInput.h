@@ -7,6 +7,9 @@
 // Route. What reaches the world is raised once, as PointerInput::WorldPointer: by PointerInput for the
 // events Route declines, by PointerDown/Drag/Up for those fed here directly.
 //
+// A drag that begins under a target that claims drags (a scroll view) is handed to it, and the targets
+// that had the press are released without a click: a tap presses a tile, a swipe over it scrolls.
+//
 // A target is a node with a live PointerTarget (a button, an input blocker), or with a graphic marked
 // as a raycast target. Hidden nodes, and nodes under one with input switched off, are not targets;
 // transparent ones still are (a fully faded background still blocks).
@@ -62,6 +65,9 @@ private:
     static bool Down(Vector2 screenPosition, int pointerId, bool toWorld);
     static bool Drag(Vector2 screenPosition, int pointerId, bool toWorld);
     static bool Up(Vector2 screenPosition, int pointerId, bool toWorld);
+    /// A drag that has just begun moves to the nearest target above the pressed node that claims
+    /// drags; the targets that had the press are released without a click. True when it moved.
+    static bool HandOverDrag(Gesture& g);
     static Gesture* Find(int pointerId);
     static std::vector<Gesture>& Gestures();
 };

@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GlUiBackend.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/UiGraphic.h"
 
 namespace cubeisles {
@@ -133,6 +134,18 @@ void UiRenderer::Visit(RectNode& node, const UiNodeFrame& frame, float canvasSca
             UiDrawContext context{_list, canvasScale};
             g->Populate(context, frame);
         }
+    // A mask clips what its descendants draw; the clip in force outside it comes back after them.
+    const UiClip outer = _list.Clip();
+    if (node.Mask()) {
+        const UiClip inner = RectMask::Inside(outer, frame);
+        if (RectMask::Empty(inner)) return;  // nothing of the subtree can show
+        _list.SetClip(inner);
+    }
+    VisitChildren(node, frame, canvasScale, makeQuads);
+    _list.SetClip(outer);
+}
+
+void UiRenderer::VisitChildren(RectNode& node, const UiNodeFrame& frame, float canvasScale, bool makeQuads) {
     for (GameObject* c = node.GetGameObject()->FirstChild(); c; c = c->NextSibling()) {
         if (!c->ActiveInHierarchy()) continue;
         RectNode* child = c->GetComponent<RectNode>();
@@ -158,11 +171,13 @@ const UiDrawList& UiRenderer::BuildDrawList() {
     }
     _stats.DrawCalls = static_cast<int>(_list.Commands.size());
     _stats.Quads = static_cast<int>(_list.QuadCount());
+    _stats.ClippedQuads = static_cast<int>(_list.ClippedQuads());
     return _list;
 }
 
 int UiRenderer::LayoutOnly() {
     UpdateLayouts();
+    _list.SetClip({});
     _stats = {};
     for (Canvas* canvas : Canvases()) {
         UiNodeFrame frame;

@@ -4,7 +4,8 @@
 // drawing stage (after the world, before the frame is shown). The backend is GL ES 3 whenever a GL
 // context is current and the null backend otherwise, so headless runs keep the same counts.
 //
-// Only the trees of live canvases are walked; a hidden or transparent subtree is skipped whole.
+// Only the trees of live canvases are walked; a hidden or transparent subtree is skipped whole, and so
+// is the subtree of a mask that nothing gets through.
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +29,8 @@ public:
     struct FrameStats {
         int DrawCalls = 0;  ///< commands of the last list: one draw call each on any backend
         int Quads = 0;
-        int Nodes = 0;  ///< nodes walked
+        int ClippedQuads = 0;  ///< quads left out because a mask hid them whole
+        int Nodes = 0;         ///< nodes walked
         int Canvases = 0;
     };
 
@@ -68,6 +70,7 @@ public:
 private:
     UiRenderer();
     void Visit(RectNode& node, const UiNodeFrame& frame, float canvasScale, bool makeQuads);
+    void VisitChildren(RectNode& node, const UiNodeFrame& frame, float canvasScale, bool makeQuads);
     void TickAnimations(float dt);
     void Forget();
 
