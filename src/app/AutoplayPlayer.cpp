@@ -10,7 +10,9 @@
 #include "ads/QorAd.h"
 #include "app/GameEventLog.h"
 #include "data/PlayerData.h"
+#include "game/screens/CustomizationPanel.h"
 #include "game/screens/GameOverPopup.h"
+#include "game/screens/InGamePanel.h"
 #include "game/screens/LootBoxPopup.h"
 #include "game/screens/PrizeMachinePopup.h"
 #include "game/screens/VictoryPopup.h"
@@ -24,6 +26,7 @@
 #include "game/world/ShooterBehaviour.h"
 #include "navigation/ContentBase.h"
 #include "navigation/Nav.h"
+#include "navigation/PanelManager.h"
 #include "navigation/PopupManager.h"
 #include "platform/core/Time.h"
 #include "platform/desktop/PointerInput.h"
@@ -39,6 +42,14 @@ constexpr int kDragFrames = 14;  // press, the first drag, then a steady sideway
 // Around an aim that failed, this much either side is not tried again on that design.
 constexpr float kFailedAimWindow = 0.06f;
 constexpr float kPopupRetrySeconds = 8.0f;
+// One level start in this many opens the skin shop; a visit spins at most this often.
+constexpr int kShopOneIn = 3;
+constexpr int kShopSpinsPerVisit = 2;
+
+CustomizationPanel* OpenShop() {
+    PanelManager* panels = Nav::Panel();
+    return panels ? dynamic_cast<CustomizationPanel*>(panels->ActivePanelView()) : nullptr;
+}
 
 IslandBehaviour* CurrentIsland() {
     GameController* game = GameController::Find();
@@ -56,6 +67,8 @@ void AutoplayPlayer::Awake() {
     // The popups' choices draw from a generator of their own, so that the shots' draws stay the same
     // whichever popups a run meets.
     _choices = std::make_unique<SeededRandom>(Seed ^ 0x9E3779B97F4A7C15ULL);
+    // And the shop's, so that visiting it leaves the popups' choices as they were.
+    _shopChoices = std::make_unique<SeededRandom>(Seed ^ 0xC2B2AE3D27D4EB4FULL);
     _launched =
         ProjectileBehaviour::Launched.Subscribe([this](ProjectileBehaviour*) { _phase = Phase::InFlight; });
     _detonated =
@@ -90,6 +103,7 @@ bool AutoplayPlayer::StageIsPlayable() const {
         return false;
     if (_adsOnScreen > 0) return false;
     if (PopupManager* popups = Nav::Popup(); popups && popups->ActiveView.Get()) return false;
+    if (OpenShop()) return false;
     if (CameraBrain* brain = CameraBrain::Main(); brain && brain->IsBlending()) return false;
     IslandBehaviour* island = CurrentIsland();
     auto* shooter = island ? island->Shooter<ShooterBehaviour>() : nullptr;
@@ -98,9 +112,11 @@ bool AutoplayPlayer::StageIsPlayable() const {
 
 void AutoplayPlayer::Update() {
     if (HandlePopup()) return;
+    if (HandleCustomization()) return;
     switch (_phase) {
         case Phase::Waiting:
             if (StageIsPlayable()) {
+                if (MaybeOpenCustomization()) break;
                 _phase = Phase::Settling;
                 _timer = SettleSeconds;
             }
@@ -217,6 +233,64 @@ Button* FirstButtonUnder(GameObject* container) {
 }
 
 }  // namespace
+
+void AutoplayPlayer::Tap(Vector2 at, const std::string& screen, const std::string& choice) {
+    JsonValue fields = JsonValue::MakeObject();
+    fields.Set("popup", screen);
+    fields.Set("choice", choice);
+    GameEventLog::Record("AutoplayChoice", std::move(fields));
+    Press(at);
+    _tapRelease = at;
+}
+
+bool AutoplayPlayer::MaybeOpenCustomization() {
+    const int level = PlayerData::Instance().Level();
+    if (level == _shopConsideredLevel) return false;
+    PanelManager* panels = Nav::Panel();
+    auto* hud = panels ? dynamic_cast<InGamePanel*>(panels->ActivePanelView()) : nullptr;
+    GameObject* container = hud ? hud->_skinButtonContainer.Get() : nullptr;
+    // The HUD offers the shop at the start of a level only.
+    if (!container || !container->ActiveInHierarchy()) return false;
+    _shopConsideredLevel = level;
+    if (_shopChoices->Range(0, kShopOneIn) != 0) return false;
+    const std::optional<Vector2> point = TapPoint(FirstButtonUnder(container));
+    if (!point) return false;
+    Tap(*point, "InGamePanel", "customize");
+    return true;
+}
+
+bool AutoplayPlayer::HandleCustomization() {
+    CustomizationPanel* shop = OpenShop();
+    if (_tapRelease && !(Nav::Popup() && Nav::Popup()->ActiveView.Get())) {
+        Release(*_tapRelease);
+        _tapRelease.reset();
+        return true;
+    }
+    if (!shop) {
+        _inShop = false;
+        return false;
+    }
+    if (!_inShop) {
+        _inShop = true;
+        _shopSpins = 0;
+        _shopTimer = PopupSeconds;
+    }
+    // A spin is running, or the panel is still coming in.
+    if (shop->InputBlocked() || !shop->Params()) return true;
+    _shopTimer -= Time::DeltaTime();
+    if (_shopTimer > 0) return true;
+    _shopTimer = PopupSeconds;
+    Button* spin = shop->UnlockButton();
+    if (_shopSpins < kShopSpinsPerVisit && spin && spin->Interactable())
+        if (const std::optional<Vector2> point = TapPoint(spin)) {
+            ++_shopSpins;
+            Tap(*point, "CustomizationPanel", "spin");
+            return true;
+        }
+    if (const std::optional<Vector2> point = TapPoint(shop->_backButton.Get()))
+        Tap(*point, "CustomizationPanel", "back");
+    return true;
+}
 
 bool AutoplayPlayer::HandlePopup() {
     // Nobody presses anything while an ad covers the screen.

@@ -78,7 +78,7 @@ Button* SpinButton(RectNode* parent, const std::string& name, UiText** price) {
 }
 
 /// The gift pill: a video for the crystal gift.
-RewardedVideoButtonBehaviour* GiftButton(RectNode* parent, const std::string& name) {
+RewardedVideoButtonBehaviour* GiftPill(RectNode* parent, const std::string& name) {
     Button* gift = W::RewardedPill(parent, name, "+300", kGiftSize);
     RectNode* gem = W::Gem(W::NodeOf(gift), 70);
     gem->SetAnchor({1, 0.5f});
@@ -159,11 +159,13 @@ CustomizationPanel* CustomizationPanel::Build(RectNode* layer) {
     panel->_crystalParticlePrefab = W::CrystalFlightTemplate("CrystalFlight");
 
     // --- the worn skin, large ---
-    UiImage* stage = Ui::CreateImage("Preview", root, Color{1, 1, 1, 0.28f}, {kPreviewSize + 60, kPreviewSize + 60});
+    UiImage* stage =
+        Ui::CreateImage("Preview", root, Color{1, 1, 1, 0.28f}, {kPreviewSize + 60, kPreviewSize + 60});
     stage->SetPill();
     RectNode* stageNode = W::NodeOf(stage);
     stageNode->SetPosition({0, kPreviewY});
-    UiImage* shadow = Ui::CreateImage("Shadow", stageNode, Color{0.2f, 0.1f, 0.4f, 0.25f}, {kPreviewSize * 0.8f, 40});
+    UiImage* shadow =
+        Ui::CreateImage("Shadow", stageNode, Color{0.2f, 0.1f, 0.4f, 0.25f}, {kPreviewSize * 0.8f, 40});
     shadow->SetPill();
     W::NodeOf(shadow)->SetPosition({0, -kPreviewSize / 2 - 4});
     UiImage* ball = Ui::CreateImage("SelectedSkin", stageNode, UiStyle::Grey, {kPreviewSize, kPreviewSize});
@@ -182,7 +184,8 @@ CustomizationPanel* CustomizationPanel::Build(RectNode* layer) {
     const char* headings[] = {"LUCKY SPIN", "PRIZE BALLS"};
     for (int page = 0; page < 2; ++page) {
         RectNode* pageNode = Ui::PagerPage(*pager, page);
-        UiImage* face = Ui::CreateImage("Face", pageNode, kPageFace, {kPagesSize.x - 40, kPagesSize.y - 10}, 48);
+        UiImage* face =
+            Ui::CreateImage("Face", pageNode, kPageFace, {kPagesSize.x - 40, kPagesSize.y - 10}, 48);
         (void)face;
         scroll->_headers[static_cast<std::size_t>(page)] = Header(pageNode, "Header", headings[page]);
         SkinGridView* grid = SkinGridView::Build(pageNode, page == 0 ? "RouletteView" : "PrizesView");
@@ -193,10 +196,12 @@ CustomizationPanel* CustomizationPanel::Build(RectNode* layer) {
     points->SetPosition({0, kPointsY});
     for (int i = 0; i < 2; ++i) {
         const float x = i == 0 ? -30.0f : 30.0f;
-        UiImage* dot = Ui::CreateImage(i == 0 ? "LeftDot" : "RightDot", points, Color{1, 1, 1, 0.45f}, {28, 28});
+        UiImage* dot =
+            Ui::CreateImage(i == 0 ? "LeftDot" : "RightDot", points, Color{1, 1, 1, 0.45f}, {28, 28});
         dot->SetPill();
         W::NodeOf(dot)->SetPosition({x, 0});
-        UiImage* lit = Ui::CreateImage(i == 0 ? "LeftPoint" : "RightPoint", points, UiStyle::TextWhite, {34, 34});
+        UiImage* lit =
+            Ui::CreateImage(i == 0 ? "LeftPoint" : "RightPoint", points, UiStyle::TextWhite, {34, 34});
         lit->SetPill();
         W::NodeOf(lit)->SetPosition({x, 0});
         (i == 0 ? scroll->_leftPoint : scroll->_rightPoint) = lit->GetGameObject();
@@ -211,7 +216,7 @@ CustomizationPanel* CustomizationPanel::Build(RectNode* layer) {
     W::NodeOf(spin)->SetPosition({-250, kButtonsY});
     panel->_unlockRandomButton = spin;
     panel->_randomUnlockPriceText = price;
-    RewardedVideoButtonBehaviour* gift = GiftButton(tabs, "CrystalRewardButton");
+    RewardedVideoButtonBehaviour* gift = GiftPill(tabs, "CrystalRewardButton");
     W::NodeOf(gift)->SetPosition({250, kButtonsY});
     panel->_crystalRewardButton = gift;
 
@@ -233,7 +238,7 @@ CustomizationPanel* CustomizationPanel::Build(RectNode* layer) {
     W::NodeOf(onlySpin)->SetPosition({-250, kButtonsY});
     panel->_unlockRandomOnOnlyRouletteButton = onlySpin;
     panel->_randomUnlockPriceTextNoPrizeMachine = onlyPrice;
-    RewardedVideoButtonBehaviour* onlyGift = GiftButton(alone, "CrystalRewardButtonOnlyRoulette");
+    RewardedVideoButtonBehaviour* onlyGift = GiftPill(alone, "CrystalRewardButtonOnlyRoulette");
     W::NodeOf(onlyGift)->SetPosition({250, kButtonsY});
     panel->_crystalRewardButtonOnlyRoulette = onlyGift;
 
@@ -310,7 +315,8 @@ void CustomizationPanel::Open(const std::shared_ptr<PanelParams>& panelParams) {
         if (b) b->GetGameObject()->SetActive(visible);
 
     WeakRef<CustomizationPanel> self(this);
-    RewardedVideoButtonBehaviour* gifts[] = {_crystalRewardButton.Get(), _crystalRewardButtonOnlyRoulette.Get()};
+    RewardedVideoButtonBehaviour* gifts[] = {_crystalRewardButton.Get(),
+                                             _crystalRewardButtonOnlyRoulette.Get()};
     for (int i = 0; i < 2; ++i)
         if (gifts[i])
             _videoTokens[i] = gifts[i]->VideoFinished.Subscribe([self](RewardedVideoResult result) {
@@ -330,7 +336,8 @@ void CustomizationPanel::Open(const std::shared_ptr<PanelParams>& panelParams) {
             p->RefreshRouletteItems();
             if (p->_panelParams->ShowPrizeMachineTab) p->RefreshPrizeItems();
         });
-    if (CustomizationScrollElement* scroll = _scrollElement.Get(); scroll && tabs) scroll->ShowPage(OpeningPage());
+    if (CustomizationScrollElement* scroll = _scrollElement.Get(); scroll && tabs)
+        scroll->ShowPage(OpeningPage());
 }
 
 void CustomizationPanel::Release() {
@@ -358,16 +365,17 @@ void CustomizationPanel::OnDestroy() {
 void CustomizationPanel::SubscribeModels() {
     if (!_panelParams) return;
     WeakRef<CustomizationPanel> self(this);
-    _rouletteSubscription = _panelParams->RouletteViewModel->Subscribe([self](const RouletteViewModel& model) {
-        CustomizationPanel* p = self.Get();
-        if (!p || !p->_panelParams) return;
-        p->ShowRoulette(model);
-        p->InitializePanelState();
-        if (p->_panelParams->ShowPrizeMachineTab) p->RefreshPrizeItems();
-    });
+    _rouletteSubscription =
+        _panelParams->RouletteViewModel->Subscribe([self](const RouletteViewModel& model) {
+            CustomizationPanel* p = self.Get();
+            if (!p || !p->_panelParams) return;
+            p->ShowRoulette(model);
+            p->InitializePanelState();
+            if (p->_panelParams->ShowPrizeMachineTab) p->RefreshPrizeItems();
+        });
     if (_panelParams->ShowPrizeMachineTab)
-        _prizeItemsSubscription =
-            _panelParams->PrizeItemsViewModel->Subscribe([self](const CustomizationPanelParams::PrizeItems& items) {
+        _prizeItemsSubscription = _panelParams->PrizeItemsViewModel->Subscribe(
+            [self](const CustomizationPanelParams::PrizeItems& items) {
                 CustomizationPanel* p = self.Get();
                 if (!p || !p->_panelParams) return;
                 p->ShowPrizes(items);
@@ -395,13 +403,14 @@ void CustomizationPanel::RefreshRouletteItems() {
     ShowRoulette(_panelParams->RouletteViewModel->Data);
     InitializePanelState();
     WeakRef<CustomizationPanel> self(this);
-    _rouletteSubscription = _panelParams->RouletteViewModel->Subscribe([self](const RouletteViewModel& model) {
-        CustomizationPanel* p = self.Get();
-        if (!p || !p->_panelParams) return;
-        p->ShowRoulette(model);
-        p->InitializePanelState();
-        if (p->_panelParams->ShowPrizeMachineTab) p->RefreshPrizeItems();
-    });
+    _rouletteSubscription =
+        _panelParams->RouletteViewModel->Subscribe([self](const RouletteViewModel& model) {
+            CustomizationPanel* p = self.Get();
+            if (!p || !p->_panelParams) return;
+            p->ShowRoulette(model);
+            p->InitializePanelState();
+            if (p->_panelParams->ShowPrizeMachineTab) p->RefreshPrizeItems();
+        });
 }
 
 void CustomizationPanel::RefreshPrizeItems() {
@@ -411,8 +420,8 @@ void CustomizationPanel::RefreshPrizeItems() {
     UIController::InitOrUpdatePrizeItems(_panelParams->PrizeItemsViewModel);
     ShowPrizes(_panelParams->PrizeItemsViewModel->Data);
     WeakRef<CustomizationPanel> self(this);
-    _prizeItemsSubscription =
-        _panelParams->PrizeItemsViewModel->Subscribe([self](const CustomizationPanelParams::PrizeItems& items) {
+    _prizeItemsSubscription = _panelParams->PrizeItemsViewModel->Subscribe(
+        [self](const CustomizationPanelParams::PrizeItems& items) {
             CustomizationPanel* p = self.Get();
             if (!p || !p->_panelParams) return;
             p->ShowPrizes(items);
@@ -425,7 +434,9 @@ void CustomizationPanel::ShowRoulette(const RouletteViewModel& model) {
     if (!grid) return;
     std::vector<SkinGridView::Entry> entries;
     for (const auto& item : model.Items)
-        if (item) entries.push_back({item->Id, item->Selected, item->Unlocked, item->Highlighted, item->SelectAction});
+        if (item)
+            entries.push_back(
+                {item->Id, item->Selected, item->Unlocked, item->Highlighted, item->SelectAction});
     grid->Show(std::move(entries));
 }
 
@@ -468,6 +479,10 @@ void CustomizationPanel::OnUnlockButtonClick() {
     if (model.Busy || !model.UnlockAction) return;
     auto action = model.UnlockAction;
     action();
+    // The spin's first hop comes a frame later; the covers go up now, so that nothing slips in between.
+    if (RouletteSpin::IsSpinning())
+        for (const auto& blocker : _inputBlockers)
+            if (GameObject* b = blocker.Get()) b->SetActive(true);
 }
 
 void CustomizationPanel::OnRewardedVideoFinished(RewardedVideoResult result) {
@@ -484,7 +499,8 @@ void CustomizationPanel::OnRewardedVideoFinished(RewardedVideoResult result) {
         CustomizationPanel* p = self.Get();
         if (!p || p->_serial != serial || !p->_panelParams) return;
         const int crystals = PlayerData::Instance().Crystals();
-        if (CrystalAmountElement* counter = p->_crystalAmountElement.Get()) counter->QorNumber().ChangeTo(crystals);
+        if (CrystalAmountElement* counter = p->_crystalAmountElement.Get())
+            counter->QorNumber().ChangeTo(crystals);
         if (Button* unlock = p->UnlockButton())
             unlock->SetInteractable(crystals >= p->_panelParams->RouletteViewModel->Data.Price);
     });

@@ -104,7 +104,8 @@ private:
 
     std::shared_ptr<CustomizationPanelParams> _panelParams;
     std::shared_ptr<ObservableModel<RouletteViewModel>::Subscription> _rouletteSubscription;
-    std::shared_ptr<ObservableModel<CustomizationPanelParams::PrizeItems>::Subscription> _prizeItemsSubscription;
+    std::shared_ptr<ObservableModel<CustomizationPanelParams::PrizeItems>::Subscription>
+        _prizeItemsSubscription;
     Subscription _videoTokens[2]{};
     Subscription _selectionToken{};
     unsigned _serial = 0;

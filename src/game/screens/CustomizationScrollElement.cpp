@@ -27,7 +27,8 @@ void CustomizationScrollElement::ShowPage(int page) {
     StopHeaders();
     const int shown = Page();
     for (int i = 0; i < 2; ++i)
-        if (RectNode* header = _headers[static_cast<std::size_t>(i)].Get()) header->SetScale(i == shown ? 1.0f : 0.0f);
+        if (RectNode* header = _headers[static_cast<std::size_t>(i)].Get())
+            header->SetScale(i == shown ? 1.0f : 0.0f);
     SetPoints(shown);
     SetBlocker(false);
 }
@@ -53,9 +54,10 @@ void CustomizationScrollElement::PopHeader(int page) {
     pop = Tweens::Value(0, total, total, [weak](float t) {
               RectNode* n = weak.Get();
               if (!n) return;
-              n->SetScale(t < HeaderGrowSeconds ? HeaderPopScale * t / HeaderGrowSeconds
-                                                : HeaderPopScale - (HeaderPopScale - 1) * (t - HeaderGrowSeconds) /
-                                                                       HeaderSettleSeconds);
+              n->SetScale(t < HeaderGrowSeconds
+                              ? HeaderPopScale * t / HeaderGrowSeconds
+                              : HeaderPopScale -
+                                    (HeaderPopScale - 1) * (t - HeaderGrowSeconds) / HeaderSettleSeconds);
           }).SetTarget(header);
 }
 

@@ -27,7 +27,8 @@ void GameCustomizationItemElement::UpdateView(int id, bool selected, bool unlock
     _selected = selected;
     _unlocked = unlocked;
     _highlighted = highlighted && !unlocked;
-    if (UiImage* outline = _selectImageView.Get()) outline->GetGameObject()->SetActive(selected || _highlighted);
+    if (UiImage* outline = _selectImageView.Get())
+        outline->GetGameObject()->SetActive(selected || _highlighted);
     if (RectNode* thumbs = _thumbnailContainer.Get()) thumbs->GetGameObject()->SetActive(unlocked);
     if (changedSkin)
         if (UiImage* thumbnail = _thumbnailView.Get()) SkinPicture::Show(*thumbnail, id);

@@ -18,8 +18,8 @@ struct GameCustomizationItemElementSettings {
     WeakRef<RectNode> _itemContainer;       ///< what the press animation scales
     WeakRef<RectNode> _thumbnailContainer;  ///< shown while the skin is owned
     WeakRef<UiImage> _thumbnailView;
-    WeakRef<UiImage> _selectImageView;  ///< the selection outline
-    WeakRef<GameObject> _lockView;      ///< the lock of a skin not owned
+    WeakRef<UiImage> _selectImageView;       ///< the selection outline
+    WeakRef<GameObject> _lockView;           ///< the lock of a skin not owned
     WeakRef<GameObject> _highlightLockView;  ///< the lock while the roulette's highlight is on it
 };
 

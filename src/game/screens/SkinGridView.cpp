@@ -56,8 +56,8 @@ SkinGridView* SkinGridView::Build(RectNode* parent, const std::string& name) {
         tile->SetPosition({x, y});
         RectNode* container = Ui::CreateNode("ItemContainer", tile);
         container->SetSize({TileSize, TileSize});
-        UiImage* outline = Ui::CreateImage("SelectOutline", container, UiStyle::Green,
-                                           {TileSize + 20, TileSize + 20}, 46);
+        UiImage* outline =
+            Ui::CreateImage("SelectOutline", container, UiStyle::Green, {TileSize + 20, TileSize + 20}, 46);
         outline->SetBorder(10);
         UiImage* face = Ui::CreateImage("Face", container, kTileFace, {TileSize, TileSize}, 38);
         face->SetBottomEdge(12, kTileEdge);

@@ -78,7 +78,8 @@ void UIController::OpenHUDView(std::function<void()> skipToNextLevelMethod,
     auto skip = skipToNextLevelMethod;
     auto params = std::make_shared<InGamePanelParams>(
         level, level + 1, stage, stages, pastFirstStage, true, stage == 1, customizable && stage == 1,
-        stage == 1, hasKey, std::move(skipToNextLevelMethod), [skip] { OpenCustomizationPanel(skip); });
+        stage == 1, hasKey, std::move(skipToNextLevelMethod),
+        [skip, levelShown] { OpenCustomizationPanel(skip, levelShown); });
     Log().Debug("Opening HUD: " + params->ToString());
 
     if (PopupManager* popups = Nav::Popup()) popups->CloseNow();
@@ -135,7 +136,8 @@ void UIController::OpenVictoryView(std::shared_ptr<VictoryPopupParams> victoryPa
     ShowBanner();
 }
 
-void UIController::OpenCustomizationPanel(std::function<void()> skipToNextLevel) {
+void UIController::OpenCustomizationPanel(std::function<void()> skipToNextLevel,
+                                          std::optional<HudLevel> level) {
     Customizations* economy = Customizations::Current();
     if (!economy || !economy->GetController() || !economy->Roulette()) {
         Log().Error("Customization controllers are NOT initialized!");
@@ -144,7 +146,7 @@ void UIController::OpenCustomizationPanel(std::function<void()> skipToNextLevel)
     const GameConfig& config = GameConfig::Instance();
     const bool prizeMachine = config.PrizeMachineEnabled && economy->PrizeMachine();
     auto params = std::make_shared<CustomizationPanelParams>(
-        [skipToNextLevel] { OpenHUDView(skipToNextLevel); },
+        [skipToNextLevel, level] { OpenHUDView(skipToNextLevel, level); },
         [] {
             PlayerData& record = PlayerData::Instance();
             record.SetCrystals(record.Crystals() + GameConfig::Instance().RouletteViewRewardedCrystals);

@@ -50,8 +50,10 @@ public:
     static void OpenVictoryView(std::shared_ptr<VictoryPopupParams> victoryParameters);
 
     // --- the rewards economy ---
-    /// Changes to the customization panel; its back button opens the HUD again with `skipToNextLevel`.
-    static void OpenCustomizationPanel(std::function<void()> skipToNextLevel);
+    /// Changes to the customization panel; its back button opens the HUD again with `skipToNextLevel`
+    /// and the level the HUD showed.
+    static void OpenCustomizationPanel(std::function<void()> skipToNextLevel,
+                                       std::optional<HudLevel> level = {});
     /// Queues the loot box popup; its balance leaves out the level's own reward, which the victory
     /// popup shows afterwards.
     static void OpenLootboxPopup(int victoryEarnedCrystals);
