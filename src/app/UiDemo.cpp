@@ -6,10 +6,14 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/Image.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SphereRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/PagedScrollView.h"
+#include "platform/ui/PreviewCamera.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiImage.h"
@@ -23,8 +27,11 @@ namespace {
 constexpr double kAutoStepSeconds = 0.5;  // the counter gains one crystal this often by itself
 constexpr double kCountSeconds = 0.35;    // a change is counted out over this long
 
-constexpr double kIntroSeconds = 0.45;    // the title pops in and the buttons rise, never a cut
-constexpr double kPageTurnSeconds = 3.0;  // the pager turns its page by itself this long after it last moved
+constexpr double kIntroSeconds = 0.45;  // the title pops in and the buttons rise, never a cut
+constexpr double kPageTurnSeconds = 3.0;
+constexpr float kPreviewTurnDegrees = 60;  // per second, the ball on the preview's stage
+// The preview's stage lies far below the islands, where the game's cameras never look.
+const Vector3 kPreviewStage{0, -400, 0};  // the pager turns its page by itself this long after it last moved
 
 double EaseOutBack(double t) {
     const double c1 = 1.70158, c3 = c1 + 1, u = t - 1;
@@ -108,6 +115,19 @@ private:
     double _sincePage = 0;
 };
 
+/// Turns the preview's ball about the vertical.
+class TurningBall : public Component {
+    CUBEISLES_COMPONENT(TurningBall)
+protected:
+    void Update() override {
+        _angle = std::fmod(_angle + kPreviewTurnDegrees * static_cast<float>(Time::DeltaTime()), 360.0f);
+        GetGameObject()->SetLocalRotation(Quaternion::Euler(-15, _angle, 0));
+    }
+
+private:
+    float _angle = 0;
+};
+
 RectNode* NodeOf(Component* c) {
     return c->GetGameObject()->GetComponent<RectNode>();
 }
@@ -182,6 +202,41 @@ void AddPager(UiDemo& demo, RectNode* parent, DemoUiBehaviour* behaviour) {
     });
     demo.Pager->DragBegan.SubscribeForever([behaviour](const PointerEventData&) { behaviour->PagerMoved(); });
     behaviour->Pager = demo.Pager;
+}
+
+/// A card showing a live picture: a striped ball turning on a small stage of its own, drawn by a
+/// preview camera into a render texture that an image on the card shows.
+void AddPreview(UiDemo& demo, RectNode* parent) {
+    UiImage* card = Ui::CreateSlicedImage("PreviewCard", parent,
+                                          Ui::TileSprite(UiStyle::CardWhite, Color::Hex(0xC9D3E6), 28),
+                                          Ui::TileBorder(28), {300, 300});
+    card->SetCornerRadius(28);
+    card->SetShadow(Color{0.04f, 0.06f, 0.16f, 0.25f}, {0, -10}, 14);
+    RectNode* cardNode = NodeOf(card);
+    cardNode->SetAnchor({0.5f, 0.36f});
+    demo.Preview = Ui::CreateImage("Picture", cardNode, Color{1, 1, 1, 1}, {256, 256});
+
+    // Stripes of longitude, so that the turn shows.
+    Image stripes(64, 32);
+    for (int y = 0; y < stripes.Height(); ++y)
+        for (int x = 0; x < stripes.Width(); ++x)
+            stripes.Set(x, y, (x / 8) % 2 ? Rgba8{255, 255, 255, 255} : Rgba8{255, 61, 127, 255});
+    Renderer& renderer = Renderer::Instance();
+    Material look;
+    look.Gloss = 0.7f;
+    look.Texture = renderer.CreateTexture(stripes);
+    GameObject* stage = GameObject::Create("PreviewStage", demo.Root->GetGameObject());
+    stage->SetPosition(kPreviewStage);
+    GameObject* ball = GameObject::Create("PreviewBall", stage);
+    ball->AddComponent<SphereRenderer>(renderer.CreateMaterial(look))->SetSize({1.6f, 1.6f, 1.6f});
+    ball->AddComponent<TurningBall>();
+    GameObject* eye = GameObject::Create("PreviewCamera", stage);
+    eye->SetLocalPosition({0, 0, -5});
+    auto* camera = eye->AddComponent<PreviewCamera>();
+    camera->SetTextureSize(256, 256);
+    camera->SetClipPlanes(1, 10);
+    camera->SetTargetImage(demo.Preview);
+    demo.PreviewEye = camera;
 }
 
 }  // namespace
@@ -300,6 +355,7 @@ UiDemo AddUiDemo() {
 
     auto* counter = demo.Root->GetGameObject()->AddComponent<DemoUiBehaviour>();
     AddPager(demo, safe, counter);
+    AddPreview(demo, safe);
     counter->Text = demo.Counter;
     counter->Pulsing = NodeOf(demo.Counter);
     counter->Title = titleNode;

@@ -9,7 +9,9 @@ namespace cubeisles {
 class Button;
 class Canvas;
 class PagedScrollView;
+class PreviewCamera;
 class RectNode;
+class UiImage;
 class UiText;
 
 /// What the demonstration UI is made of, for tests that look at it.
@@ -18,10 +20,12 @@ struct UiDemo {
     UiText* Title = nullptr;
     UiText* Counter = nullptr;  ///< the number in the crystal pill
     RectNode* CounterPill = nullptr;
-    Button* AddButton = nullptr;       ///< green: +10
-    Button* DoubleButton = nullptr;    ///< magenta: doubles the count
-    PagedScrollView* Pager = nullptr;  ///< two pages of three tiles
-    Button* FirstTile = nullptr;       ///< the first tile of the first page
+    Button* AddButton = nullptr;          ///< green: +10
+    Button* DoubleButton = nullptr;       ///< magenta: doubles the count
+    PagedScrollView* Pager = nullptr;     ///< two pages of three tiles
+    Button* FirstTile = nullptr;          ///< the first tile of the first page
+    UiImage* Preview = nullptr;           ///< shows a live picture of a turning ball
+    PreviewCamera* PreviewEye = nullptr;  ///< draws that picture while it is enabled
     /// The count the counter is heading for (it counts up to it rather than jumping).
     long long Target() const;
     /// The count it shows now.

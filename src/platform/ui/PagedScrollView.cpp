@@ -34,12 +34,14 @@ float PagedScrollView::ToViewUnits(Vector2 screenDelta) const {
 }
 
 void PagedScrollView::SnapToPage(int page, bool animate) {
+    const int before = _page;
     _page = std::clamp(page, 0, std::max(1, _pageCount) - 1);
     _snap.Kill();
     _snapping = false;
     RectNode* content = _content.Get();
     if (!content) return;
     SnapStarted.Raise(_page);
+    if (_page != before) PageChanged.Raise(_page);
     const float target = PageOffset(_page);
     if (!animate || _snapSeconds <= 0) {
         content->SetPositionX(target);

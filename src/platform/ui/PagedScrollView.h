@@ -45,6 +45,8 @@ public:
     /// A snap towards a page began (after a drag, or asked for); and it arrived.
     Event<int> SnapStarted;
     Event<int> Snapped;
+    /// The page shown changed (raised with the new page as its snap starts, not for the same page again).
+    Event<int> PageChanged;
 
     RectNode* Content() const { return _content.Get(); }
     void SetContent(RectNode* content);

@@ -27,6 +27,15 @@ void PreviewCamera::SetTargetTexture(std::shared_ptr<RenderTexture> texture) {
     if (IsActiveAndEnabled()) ShowInImage();
 }
 
+void PreviewCamera::SetTextureSize(int width, int height) {
+    _width = std::max(1, width);
+    _height = std::max(1, height);
+    if (_ownTexture && (_ownTexture->Width() != _width || _ownTexture->Height() != _height)) {
+        _ownTexture.reset();
+        if (IsActiveAndEnabled()) ShowInImage();
+    }
+}
+
 void PreviewCamera::SetClipPlanes(float nearClip, float farClip) {
     _nearClip = std::max(1e-3f, nearClip);
     _farClip = std::max(_nearClip + 1e-3f, farClip);

@@ -46,6 +46,8 @@ public:
     /// The texture it draws into (made on first use when none was given).
     const std::shared_ptr<RenderTexture>& TargetTexture();
     void SetTargetTexture(std::shared_ptr<RenderTexture> texture);
+    /// The size of the texture it makes itself (a given one keeps its own); a made one is made again.
+    void SetTextureSize(int width, int height);
     float FieldOfView() const { return _fieldOfView; }
     void SetFieldOfView(float degrees) { _fieldOfView = degrees; }
     void SetClipPlanes(float nearClip, float farClip);

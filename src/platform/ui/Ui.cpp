@@ -105,17 +105,29 @@ PagedScrollView* Ui::CreatePager(const std::string& name, RectNode* parent, Vect
     view->GetGameObject()->AddComponent<RectMask>();
     RectNode* content = CreateNode("Content", view);
     content->Stretch();
-    pages = std::max(1, pages);
-    for (int i = 0; i < pages; ++i) {
-        RectNode* page = CreateNode("Page" + std::to_string(i + 1), content);
-        // Anchored one whole width further right each: the pages follow the view's size.
-        page->SetAnchors({static_cast<float>(i), 0}, {static_cast<float>(i + 1), 1});
-        page->SetSizeDelta({0, 0});
-    }
     auto* pager = view->GetGameObject()->AddComponent<PagedScrollView>();
     pager->SetContent(content);
-    pager->SetPageCount(pages);
+    pager->SetPageCount(1);
+    MakePage(*content, 0);
+    for (int i = 1; i < pages; ++i) AddPagerPage(*pager);
     return pager;
+}
+
+RectNode* Ui::AddPagerPage(PagedScrollView& pager) {
+    RectNode* content = pager.Content();
+    if (!content) return nullptr;
+    const int index = PagerPage(pager, 0) ? pager.PageCount() : 0;
+    RectNode* page = MakePage(*content, index);
+    pager.SetPageCount(index + 1);
+    return page;
+}
+
+RectNode* Ui::MakePage(RectNode& content, int index) {
+    RectNode* page = CreateNode("Page" + std::to_string(index + 1), &content);
+    // Anchored one whole width further right each: the pages follow the view's size.
+    page->SetAnchors({static_cast<float>(index), 0}, {static_cast<float>(index + 1), 1});
+    page->SetSizeDelta({0, 0});
+    return page;
 }
 
 RectNode* Ui::PagerPage(const PagedScrollView& pager, int page) {

@@ -49,6 +49,8 @@ public:
     static PagedScrollView* CreatePager(const std::string& name, RectNode* parent, Vector2 size, int pages);
     /// Page `page` (0-based) of a pager made by CreatePager; none past its pages.
     static RectNode* PagerPage(const PagedScrollView& pager, int page);
+    /// One more page after the last of a pager made by CreatePager; returns its node.
+    static RectNode* AddPagerPage(PagedScrollView& pager);
 
     /// A small picture of a rounded tile for nine-slice images, made in code: a face in `face` with a
     /// light band along its top, a darker lip along its bottom and a rim in `rim`, with corners of
@@ -59,6 +61,9 @@ public:
     static UiImage* CreateSlicedImage(const std::string& name, RectNode* parent,
                                       std::shared_ptr<Sprite> sprite, UiBorder border, Vector2 size,
                                       float scale = 1);
+
+private:
+    static RectNode* MakePage(RectNode& content, int index);
 };
 
 }  // namespace cubeisles
