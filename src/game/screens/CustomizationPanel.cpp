@@ -5,20 +5,27 @@
 
 #include "ads/RewardedVideoButtonBehaviour.h"
 #include "data/PlayerData.h"
+#include "game/economy/CustomizableObject.h"
 #include "game/economy/Customizations.h"
 #include "game/screens/CrystalAmountElement.h"
 #include "game/screens/CustomizationScrollElement.h"
 #include "game/screens/MovingCrystalAnimator.h"
+#include "game/screens/ObjectPreview3DBehaviour.h"
 #include "game/screens/RouletteSpin.h"
 #include "game/screens/ScreenWidgets.h"
 #include "game/screens/SelectedCustomizationPreviewElement.h"
 #include "game/screens/SkinGridView.h"
+#include "game/screens/TurntableBehaviour.h"
 #include "game/screens/UIController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ReferenceMap.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SphereRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputBlocker.h"
 #include "platform/ui/PagedScrollView.h"
+#include "platform/ui/PreviewCamera.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiImage.h"
@@ -43,6 +50,9 @@ constexpr Vector2 kGiftSize{450, 170};
 constexpr Color kBackTop = Color::Hex(0x8E7CF0);
 constexpr Color kBackBottom = Color::Hex(0xF3C6E8);
 constexpr Color kPageFace = Color{1, 1, 1, 0.16f};
+// The preview's own small stage, far below the islands where no game camera looks.
+constexpr Vector3 kPreviewStage{0, -400, 0};
+constexpr int kPreviewPixels = 384;
 
 /// A page's heading: a gold ribbon with white letters.
 RectNode* Header(RectNode* parent, const std::string& name, const std::string& text) {
@@ -110,6 +120,7 @@ void CustomizationPanel::RemapReferences(const ReferenceMap& copies) {
     copies.Remap(_prizesView);
     copies.Remap(_scrollElement);
     copies.Remap(_backButton);
+    copies.Remap(_preview);
 }
 
 CustomizationPanel* CustomizationPanel::Build(RectNode* layer) {
@@ -171,6 +182,29 @@ CustomizationPanel* CustomizationPanel::Build(RectNode* layer) {
     UiImage* ball = Ui::CreateImage("SelectedSkin", stageNode, UiStyle::Grey, {kPreviewSize, kPreviewSize});
     ball->SetPill();
     ball->GetGameObject()->AddComponent<SelectedCustomizationPreviewElement>()->_previewImage = ball;
+    // The live picture over it: the worn skin on a turning ball (the flat picture shows where nothing
+    // draws it, as in a headless run).
+    UiImage* live =
+        Ui::CreateImage("LivePreview", stageNode, UiStyle::TextWhite, {kPreviewSize + 60, kPreviewSize + 60});
+    GameObject* previewStage = GameObject::Create("CustomizationPreviewStage");
+    previewStage->SetPosition(kPreviewStage);
+    GameObject* previewBall = GameObject::Create("PreviewBall", previewStage);
+    Material look;
+    look.Gloss = 0.7f;
+    previewBall->AddComponent<SphereRenderer>(Renderer::Instance().CreateMaterial(look))
+        ->SetSize({1.6f, 1.6f, 1.6f});
+    previewBall->AddComponent<TurntableBehaviour>();
+    previewBall->AddComponent<CustomizableObject>();
+    GameObject* eye = GameObject::Create("PreviewCamera", previewStage);
+    eye->SetLocalPosition({0, 0, -4.6f});
+    auto* camera = eye->AddComponent<PreviewCamera>();
+    camera->SetTextureSize(kPreviewPixels, kPreviewPixels);
+    camera->SetClipPlanes(1, 10);
+    camera->SetTargetImage(live);
+    auto* preview = previewStage->AddComponent<ObjectPreview3DBehaviour>();
+    preview->_activeWithContent = CustomizationPanelParams::ContentTypeName;
+    preview->_previewCamera = camera;
+    panel->_preview = preview;
 
     // --- with the prize machine: two pages ---
     RectNode* tabs = Ui::CreateNode("TabsContainer", root);

@@ -28,6 +28,7 @@ class Button;
 class CrystalAmountElement;
 class CustomizationScrollElement;
 class GameObject;
+class ObjectPreview3DBehaviour;
 class RectNode;
 class RewardedVideoButtonBehaviour;
 class SkinGridView;
@@ -51,6 +52,7 @@ struct CustomizationPanelSettings {
     WeakRef<SkinGridView> _prizesView;
     WeakRef<CustomizationScrollElement> _scrollElement;
     WeakRef<Button> _backButton;
+    WeakRef<ObjectPreview3DBehaviour> _preview;  ///< the worn skin on a turning ball, live
 };
 
 class CustomizationPanel : public PanelView, public CustomizationPanelSettings {

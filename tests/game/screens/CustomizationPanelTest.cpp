@@ -14,17 +14,22 @@
 
 #include "ads/QorAd.h"
 #include "ads/RewardedVideoButtonBehaviour.h"
+#include "game/economy/CustomizableObject.h"
 #include "game/economy/Customizations.h"
 #include "game/screens/CrystalAmountElement.h"
 #include "game/screens/CustomizationPanel.h"
 #include "game/screens/CustomizationScrollElement.h"
 #include "game/screens/GameCustomizationItemElement.h"
+#include "game/screens/ObjectPreview3DBehaviour.h"
 #include "game/screens/RouletteSpin.h"
 #include "game/screens/SkinGridView.h"
 #include "platform/desktop/PointerInput.h"
+#include "platform/render/SphereRenderer.h"
 #include "platform/sdk/DesktopFullScreenAd.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PagedScrollView.h"
+#include "platform/ui/PreviewCamera.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiText.h"
 #include "support/GameFixture.h"
@@ -129,8 +134,20 @@ TEST_P(CustomizationPanelLayoutTest, TheHudButtonOpensTheLayoutOfTheSwitchesAndB
         EXPECT_EQ(shop->_prizesView.Get()->Entries().size(), 7u);
         EXPECT_EQ(shop->_scrollElement.Get()->Page(), 0) << "skin 21 is a roulette skin, though above 9";
     }
+    // The live preview: its stage is up only while the shop is open, its ball wears the selection.
+    GameObject* stage = shop->_preview.Get()->GetGameObject();
+    EXPECT_TRUE(stage->ActiveSelf());
+    auto* ball = stage->FindChild("PreviewBall")->GetComponent<CustomizableObject>();
+    EXPECT_EQ(ball->WornId(), 21);
+    const int renders = stage->GetComponentInChildren<PreviewCamera>(true)->RenderCount();
     Tap(At(shop->_backButton.Get()));
     EXPECT_TRUE(RunUntil([] { return Hud() != nullptr; }, 2));
+    EXPECT_FALSE(stage->ActiveSelf());
+    const int closed = stage->GetComponentInChildren<PreviewCamera>(true)->RenderCount();
+    EXPECT_GE(closed, renders);
+    Seconds(0.5f);
+    EXPECT_EQ(stage->GetComponentInChildren<PreviewCamera>(true)->RenderCount(), closed)
+        << "no picture is made while the shop is closed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CustomizationPanelLayoutTest, ::testing::Bool(),
@@ -238,6 +255,13 @@ TEST_F(CustomizationPanelTest, ASelectionOnThePrizePageShowsOnTheRoulettePageAnd
     Tap(At(TileOf(prizes, 33)));
     EXPECT_EQ(Record().SelectedItem(), 33);
     EXPECT_EQ(SelectedIds(prizes), std::vector<int>{33});
+    EXPECT_EQ(shop->_preview.Get()
+                  ->GetGameObject()
+                  ->FindChild("PreviewBall")
+                  ->GetComponent<CustomizableObject>()
+                  ->WornId(),
+              33)
+        << "the preview ball wears it at once";
     EXPECT_TRUE(SelectedIds(roulette).empty()) << "the roulette page shows the new selection too";
 
     // Back and in again: the shop opens on the page of the skin worn.
@@ -300,6 +324,25 @@ TEST_F(CustomizationPanelTest, ASpinThatEndsAfterTheShopClosedLeavesTheClosedVie
     EXPECT_EQ(SelectedIds(shop->RouletteView()), std::vector<int>{won});
     EXPECT_EQ(shop->PriceText()->Text(), "500");
     EXPECT_FALSE(shop->InputBlocked());
+}
+
+TEST_F(CustomizationPanelTest, AnObjectMadeBeforeTheEconomyWearsTheSelectionOnceItIsReady) {
+    SkinCatalogueJson = Catalogue();
+    StoredRemoteSettings = R"({"customizationEnabled": true})";
+    BuildScene();
+    GameObject* object = GameObject::Create("EarlyBall");
+    object->AddComponent<SphereRenderer>();
+    auto* early = object->AddComponent<CustomizableObject>();
+    Frames(1);
+    EXPECT_EQ(early->WornId(), -1) << "nothing to wear before the economy exists";
+    RunUntilReady();
+    Frames(3);
+    EXPECT_TRUE(early->Following());
+    EXPECT_EQ(early->WornId(), 21);
+    Customizations::Controller* skins = Customizations::Current()->GetController();
+    skins->UnlockItem(*skins->GetItem(25));
+    skins->SelectItem(*skins->GetItem(25));
+    EXPECT_EQ(early->WornId(), 25) << "a new selection re-skins it at once";
 }
 
 }  // namespace
