@@ -8,6 +8,7 @@
 #include "ads/CountdownRewardedVideoButtonElement.h"
 #include "ads/CustomRewardedVideoButton.h"
 #include "ads/QorAd.h"
+#include "ads/RewardedVideoButtonBehaviour.h"
 #include "app/GameEventLog.h"
 #include "data/PlayerData.h"
 #include "game/screens/CustomizationPanel.h"
@@ -42,9 +43,11 @@ constexpr int kDragFrames = 14;  // press, the first drag, then a steady sideway
 // Around an aim that failed, this much either side is not tried again on that design.
 constexpr float kFailedAimWindow = 0.06f;
 constexpr float kPopupRetrySeconds = 8.0f;
-// One level start in this many opens the skin shop; a visit spins at most this often.
+// One level start in this many opens the skin shop; a visit spins at most this often, and watches at
+// most this many gift videos towards a spin it cannot pay for yet.
 constexpr int kShopOneIn = 3;
 constexpr int kShopSpinsPerVisit = 2;
+constexpr int kShopGiftsPerVisit = 6;
 
 CustomizationPanel* OpenShop() {
     PanelManager* panels = Nav::Panel();
@@ -273,6 +276,7 @@ bool AutoplayPlayer::HandleCustomization() {
     if (!_inShop) {
         _inShop = true;
         _shopSpins = 0;
+        _shopGifts = 0;
         _shopTimer = PopupSeconds;
     }
     // A spin is running, or the panel is still coming in.
@@ -285,6 +289,17 @@ bool AutoplayPlayer::HandleCustomization() {
         if (const std::optional<Vector2> point = TapPoint(spin)) {
             ++_shopSpins;
             Tap(*point, "CustomizationPanel", "spin");
+            return true;
+        }
+    // Short of the price with skins left to win: a gift video brings it closer.
+    RewardedVideoButtonBehaviour* gift = shop->GiftButton();
+    Button* giftButton = gift ? gift->GetGameObject()->GetComponent<Button>() : nullptr;
+    if (_shopSpins < kShopSpinsPerVisit && _shopGifts < kShopGiftsPerVisit && spin &&
+        spin->GetGameObject()->ActiveInHierarchy() && !spin->Interactable() && giftButton &&
+        giftButton->Interactable())
+        if (const std::optional<Vector2> point = TapPoint(giftButton)) {
+            ++_shopGifts;
+            Tap(*point, "CustomizationPanel", "gift");
             return true;
         }
     if (const std::optional<Vector2> point = TapPoint(shop->_backButton.Get()))

@@ -4,10 +4,10 @@
 // victory and game-over popups it presses their buttons; it reveals (or now and then declines) loot
 // boxes, opens prize boxes picked at random and sometimes takes the extra-keys video, all by seeded
 // choices. Now and then, at the start of a level, it opens the skin shop from the HUD, spins the roulette
-// while it can pay for it and goes back. Asked for a miss rate, it aims a share of its
-// shots where nothing can be hit (drawn from its own seeded generator, so a run repeats exactly), so
-// that game over, continue and restart are played too. A shot meant to hit that did not detonate is
-// remembered per island design, and the next try there aims elsewhere.
+// while it can pay for it (watching a few gift videos towards a price it cannot pay yet) and goes back. Asked
+// for a miss rate, it aims a share of its shots where nothing can be hit (drawn from its own seeded
+// generator, so a run repeats exactly), so that game over, continue and restart are played too. A shot meant
+// to hit that did not detonate is remembered per island design, and the next try there aims elsewhere.
 
 #include <cstdint>
 #include <map>
@@ -80,6 +80,7 @@ private:
     int _shopConsideredLevel = 0;                ///< the level whose start was last considered
     float _shopTimer = 0;
     int _shopSpins = 0;  ///< spins of this visit
+    int _shopGifts = 0;  ///< gift videos of this visit
     bool _inShop = false;
     std::vector<const Component*> _pendingBoxes;  ///< the prize boxes that can be opened now
     int _adsOnScreen = 0;                         ///< interstitials and videos started and not yet finished
