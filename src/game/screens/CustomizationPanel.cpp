@@ -143,12 +143,13 @@ CustomizationPanel* CustomizationPanel::Build(RectNode* layer) {
     RectNode* backNode = W::NodeOf(backDisc);
     backNode->SetAnchor({0, 1});
     backNode->SetPosition({UiStyle::SafeMargin + 62, -UiStyle::SafeMargin - 70});
+    // A chevron pointing left: its upper bar leans one way, its lower bar the other.
     for (float angle : {40.0f, -40.0f}) {
         UiImage* bar = Ui::CreateImage("Arrow", backNode, UiStyle::TextDark, {52, 16});
         bar->SetPill();
         RectNode* barNode = W::NodeOf(bar);
         barNode->SetRotation(angle);
-        barNode->SetPosition({-4, angle > 0 ? -15.0f : 15.0f});
+        barNode->SetPosition({-4, angle > 0 ? 15.0f : -15.0f});
     }
     auto* backButton = backDisc->GetGameObject()->AddComponent<Button>();
     backButton->OnClick.SubscribeForever([self] {
@@ -156,10 +157,11 @@ CustomizationPanel* CustomizationPanel::Build(RectNode* layer) {
     });
     panel->_backButton = backButton;
 
-    UiText* title = W::WorldText(root, "Title", "SKINS", UiStyle::HeadingSize);
-    title->SetLetterSpacing(6);
+    UiText* title = W::WorldText(root, "Title", "SKINS", 76);
+    title->SetLetterSpacing(5);
     RectNode* titleNode = W::NodeOf(title);
-    titleNode->SetPosition({0, kTopRowY});
+    // Left of the middle: the balance on the right is wide.
+    titleNode->SetPosition({-90, kTopRowY});
 
     CrystalAmountElement* balance = W::CrystalCounter(root, "Crystals", {300, 100}, false);
     RectNode* balanceNode = W::NodeOf(balance);
@@ -493,7 +495,8 @@ void CustomizationPanel::InitializePanelState() {
     if (CrystalAmountElement* counter = _crystalAmountElement.Get())
         counter->QorNumber().ChangeTo(PlayerData::Instance().Crystals());
     if (Button* unlock = UnlockButton()) {
-        unlock->SetInteractable(model.HasEnoughCoin);
+        // Dimmed while the roulette turns, too.
+        unlock->SetInteractable(model.HasEnoughCoin && !model.Busy);
         unlock->GetGameObject()->SetActive(model.UnlockButtonVisible);
     }
 }
