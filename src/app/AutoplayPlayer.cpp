@@ -12,10 +12,13 @@
 #include "app/GameEventLog.h"
 #include "data/PlayerData.h"
 #include "game/screens/CustomizationPanel.h"
+#include "game/screens/CustomizationScrollElement.h"
+#include "game/screens/GameCustomizationItemElement.h"
 #include "game/screens/GameOverPopup.h"
 #include "game/screens/InGamePanel.h"
 #include "game/screens/LootBoxPopup.h"
 #include "game/screens/PrizeMachinePopup.h"
+#include "game/screens/SkinGridView.h"
 #include "game/screens/VictoryPopup.h"
 #include "game/session/GameController.h"
 #include "game/session/SeededRandom.h"
@@ -34,6 +37,7 @@
 #include "platform/render/CameraBrain.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/PagedScrollView.h"
 #include "platform/ui/RectNode.h"
 
 namespace cubeisles {
@@ -48,6 +52,8 @@ constexpr float kPopupRetrySeconds = 8.0f;
 constexpr int kShopOneIn = 3;
 constexpr int kShopSpinsPerVisit = 2;
 constexpr int kShopGiftsPerVisit = 6;
+// Each of a swipe's six moves, in screen widths.
+constexpr float kSwipeStep = 0.06f;
 
 CustomizationPanel* OpenShop() {
     PanelManager* panels = Nav::Panel();
@@ -277,13 +283,60 @@ bool AutoplayPlayer::HandleCustomization() {
         _inShop = true;
         _shopSpins = 0;
         _shopGifts = 0;
+        _shopBrowsed = false;
+        _shopWore = false;
+        _swipeFrame = -1;
         _shopTimer = PopupSeconds;
     }
-    // A spin is running, or the panel is still coming in.
+    if (_swipeFrame >= 0) {
+        // A swipe to the left over the grid: press, six moves, release.
+        const int frame = _swipeFrame++;
+        const float step = static_cast<float>(Screen::Width()) * kSwipeStep;
+        if (frame == 0) {
+            Press(_swipeFrom);
+        } else if (frame <= 6) {
+            Move({_swipeFrom.x - step * static_cast<float>(frame), _swipeFrom.y});
+        } else {
+            Release({_swipeFrom.x - step * 6, _swipeFrom.y});
+            _swipeFrame = -1;
+            _shopTimer = PopupSeconds;
+        }
+        return true;
+    }
+    // A spin is running, a page is snapping, or the panel is still coming in.
     if (shop->InputBlocked() || !shop->Params()) return true;
+    CustomizationScrollElement* pages = shop->_scrollElement.Get();
+    PagedScrollView* pager = pages ? pages->Pager() : nullptr;
+    if (pager && (pager->IsSnapping() || pager->IsDragging())) return true;
     _shopTimer -= Time::DeltaTime();
     if (_shopTimer > 0) return true;
     _shopTimer = PopupSeconds;
+    // Now and then a look at the prize machine's page, where a skin owned and not worn is put on.
+    if (!_shopBrowsed && shop->Params()->ShowPrizeMachineTab && pages && pages->Page() == 0) {
+        _shopBrowsed = true;
+        if (SkinGridView* grid = shop->RouletteView(); grid && _shopChoices->Range(0, 2) == 0)
+            if (const std::optional<Vector2> from = TapPoint(grid)) {
+                JsonValue fields = JsonValue::MakeObject();
+                fields.Set("popup", "CustomizationPanel");
+                fields.Set("choice", "prize-page");
+                GameEventLog::Record("AutoplayChoice", std::move(fields));
+                _swipeFrom = *from;
+                _swipeFrame = 0;
+                return true;
+            }
+    }
+    if (!_shopWore && pages && pages->Page() == 1)
+        if (SkinGridView* prizes = shop->_prizesView.Get()) {
+            _shopWore = true;
+            for (int i = 0; i < prizes->TileCount(); ++i) {
+                GameCustomizationItemElement* tile = prizes->Tile(i);
+                if (!tile || !tile->IsUnlocked() || tile->IsSelected()) continue;
+                if (const std::optional<Vector2> point = TapPoint(tile)) {
+                    Tap(*point, "CustomizationPanel", "wear");
+                    return true;
+                }
+            }
+        }
     Button* spin = shop->UnlockButton();
     if (_shopSpins < kShopSpinsPerVisit && spin && spin->Interactable())
         if (const std::optional<Vector2> point = TapPoint(spin)) {

@@ -4,7 +4,8 @@
 // victory and game-over popups it presses their buttons; it reveals (or now and then declines) loot
 // boxes, opens prize boxes picked at random and sometimes takes the extra-keys video, all by seeded
 // choices. Now and then, at the start of a level, it opens the skin shop from the HUD, spins the roulette
-// while it can pay for it (watching a few gift videos towards a price it cannot pay yet) and goes back. Asked
+// while it can pay for it (watching a few gift videos towards a price it cannot pay yet), sometimes swipes
+// to the prize machine's page and wears a skin it owns there, and goes back. Asked
 // for a miss rate, it aims a share of its shots where nothing can be hit (drawn from its own seeded
 // generator, so a run repeats exactly), so that game over, continue and restart are played too. A shot meant
 // to hit that did not detonate is remembered per island design, and the next try there aims elsewhere.
@@ -79,8 +80,12 @@ private:
     std::unique_ptr<SeededRandom> _shopChoices;  ///< whether a level starts with a look at the shop
     int _shopConsideredLevel = 0;                ///< the level whose start was last considered
     float _shopTimer = 0;
-    int _shopSpins = 0;  ///< spins of this visit
-    int _shopGifts = 0;  ///< gift videos of this visit
+    int _shopSpins = 0;         ///< spins of this visit
+    int _shopGifts = 0;         ///< gift videos of this visit
+    bool _shopBrowsed = false;  ///< the prize page was considered this visit
+    bool _shopWore = false;     ///< a prize skin was considered for wearing
+    int _swipeFrame = -1;       ///< the frame of a swipe in progress; -1 without
+    Vector2 _swipeFrom;
     bool _inShop = false;
     std::vector<const Component*> _pendingBoxes;  ///< the prize boxes that can be opened now
     int _adsOnScreen = 0;                         ///< interstitials and videos started and not yet finished
