@@ -4,3 +4,11 @@
 cmake_policy(VERSION 3.25)
 # Twenty levels with the economy on: about 140 s of one core in the sanitizer build.
 set_tests_properties(EconomyPlayTest.TwentyLevelsOfAutoplayFollowTheEconomysRules PROPERTIES TIMEOUT 900)
+# Ten levels by the built-in player: about 85 s of one core.
+set_tests_properties(GamePlayTest.TenLevelsByTheBuiltInPlayerFollowTheRulesOfTheGameLoop PROPERTIES TIMEOUT 900)
+# Every shipped island started and shot once: about 40 s of one core.
+set_tests_properties(IslandsWholeTest.EveryIslandHoldsEveryCubeOfItsDesignWhenItsStageStartsAndWhenItIsShot
+                     PROPERTIES TIMEOUT 900)
+# A slow device tuned, reported and started again: about 25 s of one core.
+set_tests_properties(GameMasterReportsTest.ASlowDeviceIsTunedOnceReportedOnceAndTheNextRunTakesTheStoredSetting
+                     PROPERTIES TIMEOUT 900)

@@ -5,6 +5,7 @@
 // machine before the loot box and the victory, the first machine's crystal, crystal, initial ball, a
 // balance that is the credits less the spends, and no skin owned twice. Now and then a level starts
 // with a visit to the skin shop, where every spin pressed charges its price and wins a roulette skin.
+// Two short runs with one seed log the same bytes.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -89,30 +90,36 @@ protected:
         DataDirectory::SetOverride(Dir / "data");
         return PreferenceStore::Current();
     }
+    /// A settings file pointing at `server`, which switches the economy on with `remote` settings.
+    fs::path EconomySettings(GameMasterServer& server, const std::string& remote) {
+        server.SetDefault("/tracker/initialize", GmReply::Json(GameMasterServer::InitializeEnvelope(
+                                                     7, GameMasterServer::FullGameSettings(), remote)));
+        JsonValue settings = JsonValue::MakeObject();
+        settings.Set("applicationVersion", "1.3");
+        settings.Set("gameMasterBaseUrl", server.BaseUrl());
+        settings.Set("networkReachability", "ReachableViaLocalAreaNetwork");
+        // Short videos and interstitials: the runs are about what they lead to, not about sitting
+        // through them.
+        JsonValue ads = JsonValue::MakeObject();
+        ads.Set("rewardedVideoSeconds", 1.0);
+        ads.Set("interstitialCloseAfterSeconds", 0.5);
+        settings.Set("desktopAdNetwork", ads);
+        const fs::path file = Dir / "settings.json";
+        std::ofstream(file) << Json::Write(settings);
+        return file;
+    }
     fs::path Dir;
 };
 
 TEST_F(EconomyPlayTest, TwentyLevelsOfAutoplayFollowTheEconomysRules) {
     GameMasterServer server;
-    server.SetDefault("/tracker/initialize",
-                      GmReply::Json(GameMasterServer::InitializeEnvelope(
-                          7, GameMasterServer::FullGameSettings(),
-                          R"({"customizationEnabled":true,"pmEnabled":true,"lootboxesEnabled":true})")));
-    JsonValue settings = JsonValue::MakeObject();
-    settings.Set("applicationVersion", "1.3");
-    settings.Set("gameMasterBaseUrl", server.BaseUrl());
-    settings.Set("networkReachability", "ReachableViaLocalAreaNetwork");
-    // Short videos and interstitials: the run is about what they lead to, not about sitting through them.
-    JsonValue ads = JsonValue::MakeObject();
-    ads.Set("rewardedVideoSeconds", 1.0);
-    ads.Set("interstitialCloseAfterSeconds", 0.5);
-    settings.Set("desktopAdNetwork", ads);
-    std::ofstream(Dir / "settings.json") << Json::Write(settings);
+    const fs::path settings =
+        EconomySettings(server, R"({"customizationEnabled":true,"pmEnabled":true,"lootboxesEnabled":true})");
     const fs::path events = Dir / "events.jsonl";
     const fs::path output = Dir / "out.txt";
     ASSERT_EQ(
         RunProgram("--headless --autoplay --seed 5 --frames 150000 --frames-until-level 21 --data-dir " +
-                       Quoted(Dir / "data") + " --settings " + Quoted(Dir / "settings.json") + " --events " +
+                       Quoted(Dir / "data") + " --settings " + Quoted(settings) + " --events " +
                        Quoted(events),
                    output),
         0)
@@ -195,6 +202,40 @@ TEST_F(EconomyPlayTest, TwentyLevelsOfAutoplayFollowTheEconomysRules) {
     EXPECT_EQ(std::set<int>(owned.begin(), owned.end()).size(), owned.size()) << "no skin owned twice";
     EXPECT_TRUE(std::set<int>(owned.begin(), owned.end()).count(9));
     EXPECT_TRUE(std::set<int>(owned.begin(), owned.end()).count(1)) << "the default skin";
+}
+
+// Every draw of the economy (loot-box rewards, prize boxes, the built-in player's choices on its popups)
+// comes from the run's seeded source, so two runs with one seed log the same bytes. Three keys stored
+// beforehand open the prize machine after the first level, and a loot box follows every level, so three
+// levels cover every popup of the economy.
+TEST_F(EconomyPlayTest, TheSameSeedPlaysTheSameEconomyByteForByte) {
+    GameMasterServer server;
+    const fs::path settings = EconomySettings(
+        server,
+        R"({"customizationEnabled":true,"pmEnabled":true,"lootboxesEnabled":true,"lootboxInterval":1})");
+    std::string logs[2];
+    for (int run = 0; run < 2; ++run) {
+        const fs::path folder = Dir / ("run" + std::to_string(run));
+        fs::create_directories(folder / "data");
+        PreferenceStore(folder / "data" / PreferenceStore::kFileName).SetInt("LootBoxKeys", 3);
+        const fs::path events = folder / "events.jsonl";
+        const fs::path output = folder / "out.txt";
+        ASSERT_EQ(
+            RunProgram("--headless --autoplay --seed 11 --frames 40000 --frames-until-level 4 --data-dir " +
+                           Quoted(folder / "data") + " --settings " + Quoted(settings) + " --events " +
+                           Quoted(events),
+                       output),
+            0)
+            << ReadText(output);
+        logs[run] = ReadText(events);
+    }
+    std::map<std::string, int> seen;
+    for (const LoggedEvent& e : ReadEvents(Dir / "run0" / "events.jsonl")) ++seen[e.Name];
+    EXPECT_EQ(seen["LevelUp"], 3);
+    EXPECT_EQ(seen["LootBoxOffered"], 3) << "a box after every level";
+    EXPECT_EQ(seen["PrizeMachineOpened"], 1) << "the stored keys open the machine after the first level";
+    EXPECT_GE(seen["PrizeDrawn"], 3);
+    EXPECT_EQ(logs[0], logs[1]);
 }
 
 }  // namespace

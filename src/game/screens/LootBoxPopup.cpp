@@ -22,6 +22,7 @@
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
 #include "runtime/CoroutineController.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 
@@ -64,7 +65,7 @@ RectNode* Rays(RectNode* parent) {
 }
 
 std::string Plus(int coin) {
-    return "+" + std::to_string(coin);
+    return Texts::Get("LootBoxPopup/CrystalReward", {{"crystals", std::to_string(coin)}});
 }
 
 }  // namespace
@@ -81,7 +82,7 @@ LootBoxPopup* LootBoxPopup::Build(RectNode* layer) {
     cardNode->SetPosition({0, 40});
     UiImage* badge = W::Badge(cardNode, UiStyle::Magenta, UiStyle::MagentaEdge, 210);
     W::Gem(W::NodeOf(badge), 110);
-    UiText* title = W::CardTitle(cardNode, "Title", "FREE GIFT!", 104, 780);
+    UiText* title = W::CardTitle(cardNode, "Title", Texts::Get("LootBoxPopup/Title"), 104, 780);
     RectNode* titleNode = W::NodeOf(title);
     titleNode->SetAnchor({0.5f, 1});
     titleNode->SetPivot({0.5f, 1});
@@ -102,7 +103,7 @@ LootBoxPopup* LootBoxPopup::Build(RectNode* layer) {
     RectNode* crystals = Ui::CreateNode("CrystalRewardContainer", stage);
     crystals->SetSize({500, 400});
     W::Gem(crystals, 240)->SetPosition({0, 60});
-    UiText* amount = Ui::CreateText("Amount", crystals, "+0", 130, UiStyle::TextDark);
+    UiText* amount = Ui::CreateText("Amount", crystals, Plus(0), 130, UiStyle::TextDark);
     UiStyle::OnCard(*amount);
     amount->SetFitToText(true, true);
     W::NodeOf(amount)->SetPosition({0, -140});
@@ -128,7 +129,7 @@ LootBoxPopup* LootBoxPopup::Build(RectNode* layer) {
     RectNode* ads = Ui::CreateNode("AdButtonsContainer", cardNode);
     ads->SetSize({700, 200});
     ads->SetPosition({0, -380});
-    Button* open = W::RewardedPill(ads, "OpenButton", "OPEN", {620, 176});
+    Button* open = W::RewardedPill(ads, "OpenButton", Texts::Get("LootBoxPopup/Open"), {620, 176});
     auto* video = open->GetGameObject()->AddComponent<RewardedVideoButtonBehaviour>();
     video->SetRewardedVideoSource("LootBox");
     popup->_rewardButton = video;
@@ -137,7 +138,7 @@ LootBoxPopup* LootBoxPopup::Build(RectNode* layer) {
     RectNode* withoutAd = Ui::CreateNode("OpenWithoutAdContainer", cardNode);
     withoutAd->SetSize({700, 200});
     withoutAd->SetPosition({0, -380});
-    Button* openFree = W::GreenPill(withoutAd, "OpenFreeButton", "OPEN", {620, 176});
+    Button* openFree = W::GreenPill(withoutAd, "OpenFreeButton", Texts::Get("LootBoxPopup/Open"), {620, 176});
     openFree->OnClick.SubscribeForever([self] {
         if (LootBoxPopup* p = self.Get()) p->OpenLootBox();
     });
@@ -146,7 +147,7 @@ LootBoxPopup* LootBoxPopup::Build(RectNode* layer) {
     RectNode* collect = Ui::CreateNode("CollectContainer", cardNode);
     collect->SetSize({700, 200});
     collect->SetPosition({0, -380});
-    Button* ok = W::GreenPill(collect, "OkButton", "COLLECT", {560, 176});
+    Button* ok = W::GreenPill(collect, "OkButton", Texts::Get("LootBoxPopup/Collect"), {560, 176});
     ok->OnClick.SubscribeForever([self] {
         if (LootBoxPopup* p = self.Get()) p->OnOkClicked();
     });
@@ -157,7 +158,8 @@ LootBoxPopup* LootBoxPopup::Build(RectNode* layer) {
     RectNode* noThanksNode = Ui::CreateNode("NoThanksButton", root);
     noThanksNode->SetSize({420, 110});
     noThanksNode->SetPosition({0, 40 - kCardSize.y / 2 - 110});
-    UiText* noThanksText = W::WorldText(noThanksNode, "Label", "NO THANKS", UiStyle::BodySize);
+    UiText* noThanksText =
+        W::WorldText(noThanksNode, "Label", Texts::Get("LootBoxPopup/NoThanks"), UiStyle::BodySize);
     (void)noThanksText;
     auto* noThanks = noThanksNode->GetGameObject()->AddComponent<Button>();
     noThanks->OnClick.SubscribeForever([self] {
@@ -207,7 +209,7 @@ void LootBoxPopup::Open(const std::shared_ptr<PopupParams>& popupParams) {
         counter->SetCurrent(_myParams && _myParams->FetchCrystals ? _myParams->FetchCrystals() : 0);
     }
     if (Button* ok = _okButton.Get()) ok->GetGameObject()->SetActive(false);
-    if (UiText* title = _title.Get()) title->SetText("FREE GIFT!");
+    if (UiText* title = _title.Get()) title->SetText(Texts::Get("LootBoxPopup/Title"));
     ManageContainerState(ContainerState::WatchAdToReveal);
     PopupView::Open(popupParams);
     StartWobble();
@@ -260,7 +262,8 @@ void LootBoxPopup::ManageContainerState(ContainerState state) {
         }
     }
     if (!revealed) return;
-    if (UiText* title = _title.Get()) title->SetText(hasSkin ? "NEW BALL!" : "YOU GOT");
+    if (UiText* title = _title.Get())
+        title->SetText(Texts::Get(hasSkin ? "LootBoxPopup/NewBall" : "LootBoxPopup/YouGot"));
     RectNode* grow = nullptr;
     if (hasSkin) {
         if (UiImage* image = _skinRewardImage.Get()) SkinPicture::Show(*image, _lootable.Skin->Id());

@@ -24,6 +24,7 @@
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
 #include "runtime/CoroutineController.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 
@@ -186,7 +187,7 @@ PrizeMachinePopup* PrizeMachinePopup::Build(RectNode* layer) {
         ->GetGameObject()
         ->GetComponent<RectNode>()
         ->SetScale(1.7f);
-    UiText* title = W::CardTitle(cardNode, "Title", "PRIZE MACHINE", 96, 860);
+    UiText* title = W::CardTitle(cardNode, "Title", Texts::Get("PrizeMachinePopup/Title"), 96, 860);
     RectNode* titleNode = W::NodeOf(title);
     titleNode->SetAnchor({0.5f, 1});
     titleNode->SetPivot({0.5f, 1});
@@ -256,7 +257,11 @@ PrizeMachinePopup* PrizeMachinePopup::Build(RectNode* layer) {
     RectNode* ad = Ui::CreateNode("AdContainer", cardNode);
     ad->SetSize({800, 200});
     ad->SetPosition({0, -kCardSize.y / 2 + 140});
-    Button* extra = W::RewardedPill(ad, "ExtraKeysButton", "+3 KEYS", {600, 170});
+    Button* extra = W::RewardedPill(
+        ad, "ExtraKeysButton",
+        Texts::Get("PrizeMachinePopup/ExtraKeys",
+                   {{"keys", std::to_string(GameConfig::Instance().PrizeMachineMinimumKeyAmount)}}),
+        {600, 170});
     auto* video = extra->GetGameObject()->AddComponent<RewardedVideoButtonBehaviour>();
     video->SetRewardedVideoSource("PrizeMachineKeys");
     popup->_extraLootBoxButton = video;
@@ -265,7 +270,7 @@ PrizeMachinePopup* PrizeMachinePopup::Build(RectNode* layer) {
     RectNode* noThanksNode = Ui::CreateNode("NoThanksButton", root);
     noThanksNode->SetSize({420, 110});
     noThanksNode->SetPosition({0, 30 - kCardSize.y / 2 - 100});
-    W::WorldText(noThanksNode, "Label", "NO THANKS", UiStyle::BodySize);
+    W::WorldText(noThanksNode, "Label", Texts::Get("PrizeMachinePopup/NoThanks"), UiStyle::BodySize);
     auto* noThanks = noThanksNode->GetGameObject()->AddComponent<Button>();
     noThanks->OnClick.SubscribeForever([self] {
         if (PrizeMachinePopup* p = self.Get()) p->OnNoThanksClicked();
@@ -273,7 +278,8 @@ PrizeMachinePopup* PrizeMachinePopup::Build(RectNode* layer) {
     popup->_noThanksButton = noThanks;
 
     // Continue, once the video's boxes are open or the reveal is shown (closes a little later anyway).
-    Button* proceed = W::GreenPill(cardNode, "ContinueButton", "CONTINUE", {520, 150});
+    Button* proceed =
+        W::GreenPill(cardNode, "ContinueButton", Texts::Get("PrizeMachinePopup/Continue"), {520, 150});
     W::NodeOf(proceed)->SetPosition({0, -kCardSize.y / 2 + 140});
     proceed->OnClick.SubscribeForever([self] {
         if (PrizeMachinePopup* p = self.Get()) p->OnContinueButtonClick();

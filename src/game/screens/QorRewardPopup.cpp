@@ -11,6 +11,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiText.h"
+#include "runtime/Texts.h"
 
 namespace cubeisles {
 
@@ -60,7 +61,7 @@ QorRewardPopup* QorRewardPopup::Build(RectNode* layer) {
     row->GetGameObject()->SetActive(false);
     popup->_elements.emplace("Crystals", element);
 
-    Button* confirm = W::GreenPill(cardNode, "Confirm", "CLAIM", {520, 150});
+    Button* confirm = W::GreenPill(cardNode, "Confirm", Texts::Get("QorRewardPopup/Claim"), {520, 150});
     W::NodeOf(confirm)->SetPosition({0, -250});
     popup->_confirmButton = confirm;
     return popup;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "game/config/GameConfig.h"
 #include "game/economy/EconomyFixture.h"
 #include "game/economy/LootboxController.h"
@@ -77,6 +80,45 @@ TEST_F(LootboxTest, AFirstTimeSkinOwnedAlreadyGivesWayToADraw) {
     auto box = LootboxController::CreateLootbox();
     box.second();
     EXPECT_TRUE(Record().LBInitialRewardGiven()) << "the draw stood for the first box";
+}
+
+TEST_F(LootboxTest, ACollectedSkinIsOwnedOnceLeavesThePoolAndIsNotPutOn) {
+    Customizations& economy = Economy();
+    economy.InitializeLootBoxes();
+    Record().SetLBInitialRewardGiven(true);
+    int selections = 0;
+    const Subscription selected =
+        economy.GetController()->ItemSelected.Subscribe([&](const CustomizationItem*) { ++selections; });
+    SharedRandom::Seed(8);
+    std::set<int> won;
+    for (int i = 0; i < 200 && won.size() < 5; ++i) {
+        auto box = LootboxController::CreateLootbox();
+        if (!box.first.Skin) continue;
+        const int id = box.first.Skin->Id();
+        ASSERT_FALSE(won.count(id)) << "skin " << id << " offered again after it was collected";
+        box.second();
+        won.insert(id);
+        EXPECT_EQ(std::count(Record().UnlockedSkins().begin(), Record().UnlockedSkins().end(), id), 1);
+    }
+    EXPECT_EQ(won.size(), 5u)
+        << "every skin of the pool (all but the default and the machine's first ball) is won";
+    EXPECT_EQ(Record().SelectedItem(), 1) << "a won skin waits in the collection; the ball keeps its look";
+    EXPECT_EQ(selections, 0);
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(LootboxController::CreateLootbox().first.Skin);
+
+    // A box drawn before its skin was won elsewhere still collects without owning the skin twice.
+    Record().UnlockedSkins().Clear();
+    Record().UnlockedSkins().Add(1);
+    economy.InitializeLootBoxes();
+    Record().SetLBInitialRewardGiven(false);
+    auto first = LootboxController::CreateLootbox();
+    ASSERT_TRUE(first.first.Skin);
+    economy.GetController()->UnlockItem(*first.first.Skin);
+    first.second();
+    EXPECT_EQ(
+        std::count(Record().UnlockedSkins().begin(), Record().UnlockedSkins().end(), first.first.Skin->Id()),
+        1);
+    EXPECT_TRUE(Record().LBInitialRewardGiven());
 }
 
 }  // namespace
