@@ -88,32 +88,17 @@ void UiDrawList::AddShape(const Affine2& toScreen, const UiRect& rect, const UiS
 void UiDrawList::AddGlyph(const Affine2& toScreen, const UiRect& quad, const UiRect& uv, Color color,
                           float edge, float softness, const GlyphAtlas* atlas) {
     if (!Visible(toScreen, quad)) return;
-    UiVertex* v = NewQuad(nullptr, nullptr, atlas);
-    const float px[4] = {quad.XMin, quad.XMax, quad.XMax, quad.XMin};
-    const float py[4] = {quad.YMin, quad.YMin, quad.YMax, quad.YMax};
-    const float pu[4] = {uv.XMin, uv.XMax, uv.XMax, uv.XMin};
-    const float pv[4] = {uv.YMax, uv.YMax, uv.YMin, uv.YMin};
-    for (int i = 0; i < 4; ++i) {
-        UiVertex& q = v[i];
-        const Vector2 s = toScreen.Apply({px[i], py[i]});
-        q.X = s.x;
-        q.Y = s.y;
-        q.U = pu[i];
-        q.V = pv[i];
-        PackColor(color, q);
-        q.LocalX = q.LocalY = q.HalfW = q.HalfH = q.Radius = q.Border = 0;
-        q.Mode = static_cast<float>(UiQuadMode::Glyph);
-        q.Softness = softness;
-        q.Edge = edge;
-        q.Unused = 0;
-    }
+    FillRect(NewQuad(nullptr, nullptr, atlas), toScreen, quad, uv, color, UiQuadMode::Glyph, softness, edge);
 }
 
 void UiDrawList::AddSprite(const Affine2& toScreen, const UiRect& rect, const UiRect& uv, Color color,
                            const Sprite* sprite) {
-    const float w = rect.Width(), h = rect.Height();
-    if (w <= 0 || h <= 0 || !Visible(toScreen, rect)) return;
-    UiVertex* v = NewQuad(sprite, nullptr, nullptr);
+    if (rect.Width() <= 0 || rect.Height() <= 0 || !Visible(toScreen, rect)) return;
+    FillRect(NewQuad(sprite, nullptr, nullptr), toScreen, rect, uv, color, UiQuadMode::Sprite, 0, 0);
+}
+
+void UiDrawList::FillRect(UiVertex* v, const Affine2& toScreen, const UiRect& rect, const UiRect& uv,
+                          Color color, UiQuadMode mode, float softness, float edge) {
     const float px[4] = {rect.XMin, rect.XMax, rect.XMax, rect.XMin};
     const float py[4] = {rect.YMin, rect.YMin, rect.YMax, rect.YMax};
     const float pu[4] = {uv.XMin, uv.XMax, uv.XMax, uv.XMin};
@@ -127,8 +112,10 @@ void UiDrawList::AddSprite(const Affine2& toScreen, const UiRect& rect, const Ui
         q.V = pv[i];
         PackColor(color, q);
         q.LocalX = q.LocalY = q.HalfW = q.HalfH = q.Radius = q.Border = 0;
-        q.Mode = static_cast<float>(UiQuadMode::Sprite);
-        q.Softness = q.Edge = q.Unused = 0;
+        q.Mode = static_cast<float>(mode);
+        q.Softness = softness;
+        q.Edge = edge;
+        q.Unused = 0;
     }
 }
 

@@ -100,6 +100,9 @@ struct UiDrawList {
 
 private:
     UiVertex* NewQuad(const Sprite* sprite, const RenderTexture* picture, const GlyphAtlas* atlas);
+    /// The four corners of a plain textured rectangle (glyphs, sprite slices).
+    static void FillRect(UiVertex* v, const Affine2& toScreen, const UiRect& rect, const UiRect& uv,
+                         Color color, UiQuadMode mode, float softness, float edge);
     /// False (and counted) when the local rectangle lies wholly outside the clip.
     bool Visible(const Affine2& toScreen, const UiRect& local);
 
