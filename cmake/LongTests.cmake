@@ -13,5 +13,5 @@ set_tests_properties(IslandsWholeTest.EveryIslandHoldsEveryCubeOfItsDesignWhenIt
 # A slow device tuned, reported and started again: about 25 s of one core.
 set_tests_properties(GameMasterReportsTest.ASlowDeviceIsTunedOnceReportedOnceAndTheNextRunTakesTheStoredSetting
                      PROPERTIES TIMEOUT 900)
-# The skin shop drawn by the program in four short runs: about 40 s of one core.
+# The skin shop drawn by the program: a timeline and three pictures of level 2, about 60 s of one core.
 set_tests_properties(CustomizationScreenshotTest.BothLayoutsAndASpinMidWay PROPERTIES TIMEOUT 900)

@@ -30,6 +30,7 @@
 #include "game/world/ShooterBehaviour.h"
 #include "navigation/ContentBase.h"
 #include "navigation/Nav.h"
+#include "navigation/OverlayManager.h"
 #include "navigation/PanelManager.h"
 #include "navigation/PopupManager.h"
 #include "platform/core/Time.h"
@@ -255,6 +256,11 @@ void AutoplayPlayer::Tap(Vector2 at, const std::string& screen, const std::strin
 bool AutoplayPlayer::MaybeOpenCustomization() {
     const int level = PlayerData::Instance().Level();
     if (level == _shopConsideredLevel) return false;
+    // Between levels: the run's first level starts straight away.
+    if (_shopConsideredLevel == 0) {
+        _shopConsideredLevel = level;
+        return false;
+    }
     PanelManager* panels = Nav::Panel();
     auto* hud = panels ? dynamic_cast<InGamePanel*>(panels->ActivePanelView()) : nullptr;
     GameObject* container = hud ? hud->_skinButtonContainer.Get() : nullptr;
@@ -303,8 +309,9 @@ bool AutoplayPlayer::HandleCustomization() {
         }
         return true;
     }
-    // A spin is running, a page is snapping, or the panel is still coming in.
+    // A spin is running, a page is snapping, an overlay covers the shop, or the panel is still coming in.
     if (shop->InputBlocked() || !shop->Params()) return true;
+    if (OverlayManager* overlays = Nav::Overlay(); overlays && overlays->ActiveView.Get()) return true;
     CustomizationScrollElement* pages = shop->_scrollElement.Get();
     PagedScrollView* pager = pages ? pages->Pager() : nullptr;
     if (pager && (pager->IsSnapping() || pager->IsDragging())) return true;
@@ -347,9 +354,12 @@ bool AutoplayPlayer::HandleCustomization() {
     // Short of the price with skins left to win: a gift video brings it closer.
     RewardedVideoButtonBehaviour* gift = shop->GiftButton();
     Button* giftButton = gift ? gift->GetGameObject()->GetComponent<Button>() : nullptr;
+    // Only a video that can be watched now: a press on one still loading only brings up a notice.
+    QorAd* ads = QorAd::Instance();
+    const bool watchable = ads && ads->IsRewardedVideoWatchable(QorAd::DefaultKey);
     if (_shopSpins < kShopSpinsPerVisit && _shopGifts < kShopGiftsPerVisit && spin &&
         spin->GetGameObject()->ActiveInHierarchy() && !spin->Interactable() && giftButton &&
-        giftButton->Interactable())
+        giftButton->Interactable() && watchable)
         if (const std::optional<Vector2> point = TapPoint(giftButton)) {
             ++_shopGifts;
             Tap(*point, "CustomizationPanel", "gift");

@@ -1,5 +1,5 @@
 // Pictures of the skin shop in the real program, drawn into a hidden window on the simulated clock
-// (skipped without a display): the built-in player opens the shop at the start of level 1 with 2,000
+// (skipped without a display): the built-in player opens the shop at the start of level 2 with 2,000
 // crystals and spins. With the prize machine the shop has its page dots; the spin's lit tile is gold;
 // without the prize machine there are no dots. Copies go to /tmp/cubeisles-shop-*.png for a person to
 // look at.
@@ -100,11 +100,11 @@ constexpr const char* kRouletteOnly = R"({"customizationEnabled": true})";
 
 TEST_F(CustomizationScreenshotTest, BothLayoutsAndASpinMidWay) {
     const fs::path events = Dir / "events.jsonl";
-    Run("timeline", kWithPrizeMachine, "--frames 200 --events " + Quoted(events));
+    Run("timeline", kWithPrizeMachine, "--frames 700 --events " + Quoted(events));
     const std::string log = ReadText(events);
     const int opened = FrameOfChoice(log, "customize");
     const int spun = FrameOfChoice(log, "spin");
-    ASSERT_GT(opened, 0) << "seed 1 opens the shop at the start of level 1\n" << log;
+    ASSERT_GT(opened, 0) << "seed 1 opens the shop at the start of level 2\n" << log;
     ASSERT_GT(spun, opened) << log;
 
     struct Check {

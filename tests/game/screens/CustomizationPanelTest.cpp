@@ -238,6 +238,8 @@ TEST_F(CustomizationPanelTest, ASwipeLeftSnapsToThePrizePageInAThirdOfASecond) {
         << "the prize page's header popped and settled";
     EXPECT_FLOAT_EQ(scroll->_headers[0].Get()->Scale().x, 0.0f);
     EXPECT_EQ(Record().SelectedItem(), 21) << "the swipe pressed no tile";
+    Tap(At(shop->_backButton.Get()));
+    EXPECT_TRUE(RunUntil([] { return Hud() != nullptr; }, 2)) << "presses work again after the swipe";
 }
 
 TEST_F(CustomizationPanelTest, ASelectionOnThePrizePageShowsOnTheRoulettePageAndPicksTheOpeningPage) {
