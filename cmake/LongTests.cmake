@@ -15,3 +15,8 @@ set_tests_properties(GameMasterReportsTest.ASlowDeviceIsTunedOnceReportedOnceAnd
                      PROPERTIES TIMEOUT 900)
 # The skin shop drawn by the program: a timeline and three pictures of level 2, about 60 s of one core.
 set_tests_properties(CustomizationScreenshotTest.BothLayoutsAndASpinMidWay PROPERTIES TIMEOUT 900)
+# Two runs of one install each (analytics, attribution and rate-us; push ids and a failing ping): about
+# 20 s of one core apiece.
+set_tests_properties(EngagementProgramTest.AnalyticsAttributionAndRateUsOverTwoRunsOfOneInstall
+                     EngagementProgramTest.PushIdsReachTheServerOnceAndAFailingPingShowsNoRatingDialog
+                     PROPERTIES TIMEOUT 900)

@@ -37,6 +37,8 @@
 #include "platform/desktop/PointerInput.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/Screen.h"
+#include "platform/sdk/EngagementSdks.h"
+#include "platform/sdk/IRatingDialog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PagedScrollView.h"
 #include "platform/ui/RectNode.h"
@@ -122,6 +124,9 @@ bool AutoplayPlayer::StageIsPlayable() const {
 
 void AutoplayPlayer::Update() {
     if (HandlePopup()) return;
+    // The rating dialog covers the game until it is answered, by its own simulated player where nobody
+    // presses; aiming through it would press its buttons instead.
+    if (_phase != Phase::Dragging && EngagementSdks::RatingDialog().IsShown()) return;
     if (HandleCustomization()) return;
     switch (_phase) {
         case Phase::Waiting:

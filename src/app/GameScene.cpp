@@ -40,6 +40,7 @@
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdk/AdMediation.h"
+#include "platform/sdk/EngagementSdks.h"
 #include "platform/ui/RectNode.h"
 #include "runtime/QorLog.h"
 
@@ -76,32 +77,44 @@ LevelsCollection LoadContent(const std::filesystem::path& content, bool& playabl
 
 IslandTransitionBehaviour* BuildTransition() {
     Renderer& renderer = Renderer::Instance();
+    // Fireworks that fountain up from both sides of the band as it reaches out: bright, big sparks
+    // with a flash at the foot, close enough to the band to stay in the picture.
     GameObject* firework = GameObject::CreateTemplate("Firework");
     auto* burst = firework->AddComponent<ParticleBurst>();
-    burst->Count = 28;
-    burst->Lifetime = 0.8f;
-    burst->MinSpeed = 3;
-    burst->MaxSpeed = 8;
-    burst->UpwardBias = 0.8f;
-    burst->Colors = {Color::Hex(0xFF5B6E), Color::Hex(0xFFD93D), Color::Hex(0x4CD787),
-                     Color::Hex(0x3FA7FF), Color::Hex(0xB47CFF), Color::Hex(0xFFFFFF)};
-    burst->FlashSize = 0.8f;
+    burst->Count = 44;
+    burst->Lifetime = 1.1f;
+    burst->MinSpeed = 6;
+    burst->MaxSpeed = 13;
+    burst->UpwardBias = 2.2f;
+    burst->Gravity = 8;
+    burst->Drag = 1.3f;
+    burst->StartSize = 0.6f;
+    burst->Glow = 0.75f;
+    burst->Colors = {Color::Hex(0xFF3B5C), Color::Hex(0xFFD21F), Color::Hex(0x2BD96B),
+                     Color::Hex(0x1FA8FF), Color::Hex(0xB45CFF), Color::Hex(0xFFFFFF)};
+    burst->FlashSize = 2.2f;
+    burst->FlashDuration = 0.25f;
     firework->AddComponent<SpawnParticleBehaviour>();
 
     GameObject* root = GameObject::Create("IslandTransition");
     GameObject* band = GameObject::Create("ScaleRoot", root);
     Material bandMaterial;
-    bandMaterial.Albedo = Color::Hex(0xFFF4DC);
+    bandMaterial.Albedo = Color::Hex(0x6A5BFF);
+    bandMaterial.Gloss = 0.3f;
     bandMaterial.EdgeWidth = 0;
-    bandMaterial.Emission = 0.35f;
+    bandMaterial.Emission = 0.2f;
     GameObject* strip = GameObject::Create("Band", band);
-    // The strip spans local Z 0..1, so the root's Z scale is the band's length from its start.
-    strip->SetLocalPosition({0, 0, 0.5f});
+    // The strip spans local Z 0..1, so the root's Z scale is the band's length from its start. It hangs
+    // below the band's line (the launcher's height) by the ball's radius, so the ball rides on top of it.
+    constexpr float kBallRadius = 0.4f;
+    constexpr float kThickness = 0.35f;  // the band's Y scale
+    strip->SetLocalPosition({0, -0.5f - kBallRadius / kThickness, 0.5f});
     strip->AddComponent<CubeRenderer>(renderer.CreateMaterial(bandMaterial))->SetSize({1, 1, 1});
+    // The behaviour places a burst ten times a spawn point's X to the side: 3.5 m either side of the band.
     GameObject* left = GameObject::Create("SpawnLeft", root);
-    left->SetLocalPosition({-2.5f, 0.5f, 0});
+    left->SetLocalPosition({-0.35f, 0.5f, 0});
     GameObject* right = GameObject::Create("SpawnRight", root);
-    right->SetLocalPosition({2.5f, 0.5f, 0});
+    right->SetLocalPosition({0.35f, 0.5f, 0});
     GameObject* particles = GameObject::Create("TransitionParticles");
 
     // Inactive until the game runs a transition; the behaviour reads its timings when enabled.
@@ -112,7 +125,7 @@ IslandTransitionBehaviour* BuildTransition() {
     transition->_particleSpawnRight = right;
     transition->_particles = particles;
     transition->_fireworkParticle = firework;
-    transition->_defaultScale = {1.6f, 0.35f, 1};
+    transition->_defaultScale = {1.6f, kThickness, 1};
     return transition;
 }
 
@@ -157,6 +170,13 @@ bool BuildGameScene(const GameSceneOptions& options) {
     // The screens' variation is the configuration's; the navigation layer cannot see the configuration.
     ContentManagerBase::SetUiVariationSource([] { return QorGameConfig::Current().UiVariation(); });
     PinReachability();
+    // The SDK stand-ins the session controller starts: one seed is one device, and where nobody can press
+    // (headless, autoplay) a simulated player answers the rating dialog.
+    DesktopEngagementSettings engagement = EngagementSdks::DesktopSettings();
+    if (options.Seed) engagement.Attribution.Seed = engagement.Push.Seed = *options.Seed;
+    if (options.AdNetwork.SimulatedViewer && engagement.RatingDialog.SimulatedAnswer.empty())
+        engagement.RatingDialog.SimulatedAnswer = "later";
+    EngagementSdks::SetDesktopSettings(engagement);
     // Nothing here makes the configuration: its remote variables make the remote settings provider,
     // which must come after the connectivity watch's first reading, in the session controller's
     // creation step. Whatever wakes before that controller and reads the configuration is therefore

@@ -1,5 +1,6 @@
 #include "gamemaster/QorGmReporting.h"
 
+#include <array>
 #include <cmath>
 
 #include "data/PlayerStats.h"
@@ -10,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/io/AdvertisingId.h"
 #include "platform/io/HttpClient.h"
+#include "platform/io/PreferenceStore.h"
 #include "runtime/CoroutineController.h"
 
 namespace cubeisles {
@@ -34,6 +36,22 @@ std::string Failure(const char* what, const HttpResponse& response) {
            "\nerror: " + response.Error + "\ntext: " + response.Text();
 }
 
+struct AttributionValue {
+    const char* Field;     ///< in the server's answer
+    const char* StoreKey;  ///< in the preference store
+    std::string* Into;     ///< in the player record
+};
+
+const std::array<AttributionValue, 4>& AttributionValues() {
+    static const std::array<AttributionValue, 4> values = {{
+        {"refSource", "attribution.refSource", &QorPlayerData::RefSource},
+        {"refCampaign", "attribution.refCampaign", &QorPlayerData::RefCampaign},
+        {"refAdGroup", "attribution.refAdGroup", &QorPlayerData::RefAdGroup},
+        {"refCreative", "attribution.refCreative", &QorPlayerData::RefCreative},
+    }};
+    return values;
+}
+
 /// Starts an unkeyed routine on the scheduler.
 void Run(Routine routine) {
     CoroutineController::StartCoroutine(std::move(routine), OptionalKey(std::nullopt));
@@ -51,6 +69,10 @@ const JsonValue& QorGmReporting::AppsFlyerAttributionParameters() {
 }
 
 QorGmReporting::QorGmReporting() {
+    // The source the server named once stays the player's: the update is sent once per installation,
+    // so every later run's initialization carries what the preference store kept of its answer.
+    for (const AttributionValue& value : AttributionValues())
+        if (value.Into->empty()) *value.Into = PreferenceStore::Current().GetString(value.StoreKey);
     const std::weak_ptr<int> life = _life;
     _advertisingIdToken =
         QorPlayerData::AdvertisingIdReceived.Subscribe([this, life](const std::string& id, bool tracking) {
@@ -240,13 +262,11 @@ Routine QorGmReporting::UpdatePlayerAdjustAttributionRoutine() {
         QorGmHelper::GetServerResult(response.Text(), result)) {
         AttributionParameters() = *result;
         QorPlayerData::SetIsAttributionUpdated(true);
-        auto take = [&result](const char* key, std::string& into) {
-            if (const JsonValue* value = result->Find(key)) into = QorGmValueText::TextOf(*value);
-        };
-        take("refSource", QorPlayerData::RefSource);
-        take("refCampaign", QorPlayerData::RefCampaign);
-        take("refAdGroup", QorPlayerData::RefAdGroup);
-        take("refCreative", QorPlayerData::RefCreative);
+        for (const AttributionValue& value : AttributionValues())
+            if (const JsonValue* answer = result->Find(value.Field)) {
+                *value.Into = QorGmValueText::TextOf(*answer);
+                PreferenceStore::Current().SetString(value.StoreKey, *value.Into);
+            }
         Log().Debug(
             "Player Attribution data is updated successfully:\nRefSource:" + QorPlayerData::RefSource +
             "\nRefCampaign:" + QorPlayerData::RefCampaign + "\nRefAdGroup:" + QorPlayerData::RefAdGroup +

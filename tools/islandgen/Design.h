@@ -61,6 +61,7 @@ struct Design {
     float Elevation = 2.0f;      ///< launcher's target height (see Island.cpp)
     float VolumeYaw = 0;         ///< turns the layout about its centre (degrees, clockwise from above)
     bool Water = false;          ///< a shallow slowing volume around the base (boats, fish, fountains)
+    float BlastScale = 1.0f;     ///< the blast's strength against the house rule for its size (Island.cpp)
 };
 
 struct DesignEntry {

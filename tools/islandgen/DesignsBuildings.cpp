@@ -73,8 +73,10 @@ Design Pyramid() {
     c.Box(-1, 1, 0, 2, 0, 0, P::Brown);
     c.Box(0, 0, 0, 1, 0, 0, P::Charcoal);
     c.Box(0, 0, 1, 1, 1, 1, P::Charcoal);
-    // A post off to one side that swells and shrinks.
-    ObstacleSpec pulse = Post(4.0f, 9.0f, 0.7f, 4.0f);
+    // The first blast of the game: a big one.
+    d.BlastScale = 1.3f;
+    // A slim post off to one side that swells and shrinks, well clear of the straight shot.
+    ObstacleSpec pulse = Post(4.2f, 10.0f, 0.35f, 3.0f);
     AnimationSpec grow;
     grow.Kind = "Scale";
     grow.LoopType = "Restart";

@@ -394,9 +394,20 @@ Island MakeIsland(int type, const Design& d) {
     }
     is.FieldOfView = kFieldOfView;
 
-    // The blast reaches the whole layout and a little beyond, whatever its size.
+    // The blast reaches the whole layout and well beyond, whatever its size, so that every cube flies.
+    // Its apparent centre sits below the impact, deeper for taller layouts, so cubes are thrown up and
+    // out from where the ball struck (not sideways in two curtains) and, pushed at their near faces
+    // off their centres, they tumble. Little of the ball's own momentum is carried on: the burst is
+    // outward from the impact, not a shove away from the launcher. Stronger than the old house rule
+    // for every size, so every cube flies.
     float extent = (hi - lo).Length();
-    is.ExplosionRadius = std::clamp(0.6f * extent + 3.0f, 9.0f, 20.0f);
+    is.ExplosionRadius = std::clamp(0.7f * extent + 5.0f, 12.0f, 26.0f);
+    is.UpwardsModifier = std::clamp(0.15f * (hi.y - lo.y) + 2.2f, 2.5f, 3.5f);
+    // A tall, narrow layout is mostly above the impact, so the same push would throw it straight up
+    // and high over the camera's path to the next island: it gets less.
+    const float squat = std::clamp((hi.x - lo.x) / std::max(hi.y - lo.y, 0.1f), 0.75f, 1.0f);
+    is.ExplosionForce = std::clamp(16.0f + 0.3f * extent, 18.0f, 24.0f) * squat * d.BlastScale;
+    is.ExplosionDamping = 0.08f;
 
     // Out of play: the projectile leaving this box without a detonation is a miss. It starts inside
     // (at the launcher) and the box reaches well past the layout, so every detonation comes first.

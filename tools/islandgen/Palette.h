@@ -29,6 +29,7 @@ enum class Paint : std::uint8_t {
     Charcoal,
     Gold,
     Ice,
+    Hazard,  ///< obstacles only: never a cube colour, so a post never reads as part of the island
     Count
 };
 
@@ -38,18 +39,20 @@ struct PaintInfo {
 };
 
 inline constexpr std::array<PaintInfo, static_cast<int>(Paint::Count)> kPaints{{
-    {"None", 0x000000},  {"Red", 0xF23A4A},      {"Orange", 0xFF8A1F}, {"Yellow", 0xFFD43B},
-    {"Lime", 0x9CE22E},  {"Green", 0x33C75A},    {"Teal", 0x1CC8B4},   {"Sky", 0x4CC3FF},
-    {"Blue", 0x3A6CF0},  {"Purple", 0x9257F0},   {"Pink", 0xFF5FA8},   {"White", 0xF8F6F0},
-    {"Cream", 0xFFE4B5}, {"Sand", 0xF0C27A},     {"Brown", 0xB06E3C},  {"Stone", 0xA9B3C6},
-    {"Slate", 0x5C6680}, {"Charcoal", 0x2F3245}, {"Gold", 0xFFB20A},   {"Ice", 0xBFEAFF},
+    {"None", 0x000000},   {"Red", 0xF23A4A},      {"Orange", 0xFF8A1F}, {"Yellow", 0xFFD43B},
+    {"Lime", 0x9CE22E},   {"Green", 0x33C75A},    {"Teal", 0x1CC8B4},   {"Sky", 0x4CC3FF},
+    {"Blue", 0x3A6CF0},   {"Purple", 0x9257F0},   {"Pink", 0xFF5FA8},   {"White", 0xF8F6F0},
+    {"Cream", 0xFFE4B5},  {"Sand", 0xF0C27A},     {"Brown", 0xB06E3C},  {"Stone", 0xA9B3C6},
+    {"Slate", 0x5C6680},  {"Charcoal", 0x2F3245}, {"Gold", 0xFFB20A},   {"Ice", 0xBFEAFF},
+    {"Hazard", 0xFFC21A},
 }};
 
 inline const PaintInfo& Info(Paint p) {
     return kPaints[static_cast<int>(p)];
 }
 
-/// The material of every obstacle: a dark post with a bright cap reads as "in the way" on any island.
-inline constexpr Paint kObstaclePaint = Paint::Slate;
+/// The material of every obstacle: a bright warning yellow that the game rings with dark bands, which
+/// reads as "in the way" on any island and any field colour.
+inline constexpr Paint kObstaclePaint = Paint::Hazard;
 
 }  // namespace cubeisles::islandgen

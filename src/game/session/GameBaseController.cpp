@@ -12,6 +12,7 @@
 #include "data/QorPlayerData.h"
 #include "data/TempStats.h"
 #include "game/config/GameConfig.h"
+#include "game/session/EngagementModules.h"
 #include "game/session/GameMasterModules.h"
 #include "game/session/SessionModules.h"
 #include "game/world/QualitySettingsController.h"
@@ -147,6 +148,8 @@ void GameBaseController::Awake() {
     _gameMasterModules = std::make_unique<GameMasterModules>([self](int qualitySetting) {
         if (GameBaseController* controller = self.Get()) controller->OnQualitySettingsApplied(qualitySetting);
     });
+    // Made with the client they report to; the attribution SDK starts here, before the first frame.
+    if (!_engagement) _engagement = std::make_unique<EngagementModules>();
 }
 
 void GameBaseController::InitializeServices() {
@@ -206,6 +209,7 @@ void GameBaseController::OnQualitySettingsApplied(int qualitySetting) {
 }
 
 void GameBaseController::OnDestroy() {
+    _engagement.reset();
     _gameMasterModules.reset();
     if (CurrentSlot().Get() == this) CurrentSlot() = WeakRef<GameBaseController>();
 }

@@ -12,6 +12,7 @@
 
 namespace cubeisles {
 
+class EngagementModules;
 class GameMasterModules;
 
 class GameBaseController : public Component {
@@ -70,7 +71,8 @@ private:
 
     std::unique_ptr<GameMasterModules> _gameMasterModules;
     bool _firstFrame = true;
-    int _initialWidth = 0, _initialHeight = 0;  ///< the screen at start-up, which quality scales from
+    std::unique_ptr<EngagementModules> _engagement;  ///< analytics, attribution, push, rate-us and consent
+    int _initialWidth = 0, _initialHeight = 0;       ///< the screen at start-up, which quality scales from
     static inline bool _isInitialized = false;
 };
 

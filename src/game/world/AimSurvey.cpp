@@ -18,6 +18,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CylinderCollider.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace cubeisles {
@@ -259,6 +260,10 @@ void AimSurvey::AddObstacle(const Collider& collider) {
     shape.Axis[2] = rotation * Vector3::Forward();
     if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
         shape.Half = Abs(Vector3::Scale(box->Size(), scale)) * 0.5f;
+    } else if (const auto* post = dynamic_cast<const CylinderCollider*>(&collider)) {
+        // The box round the post: a shot it calls clear misses the round post all the more.
+        const float r = post->Radius() * std::max(std::fabs(scale.x), std::fabs(scale.z));
+        shape.Half = {r, post->Height() * std::fabs(scale.y) * 0.5f, r};
     } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
         shape.Ball = true;
         shape.Radius = sphere->Radius() * MaxComponent(Abs(scale));

@@ -1,5 +1,7 @@
 #include "game/world/IslandFactory.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <unordered_map>
 
@@ -20,9 +22,13 @@
 #include "game/world/VolumeBehaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CylinderCollider.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/CubeRenderer.h"
+#include "platform/render/CylinderRenderer.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/VirtualCamera.h"
 #include "runtime/QorObjectPoolManager.h"
@@ -155,19 +161,73 @@ void BuildObstacle(GameObject* parent, const ObstacleData& data, const std::vect
     auto* body = obstacle->AddComponent<RigidBody>();
     body->SetIsKinematic(true);
     body->SetUseGravity(false);
-    const Vector3 size{data.Radius * 2, data.Height, data.Radius * 2};
-    auto* collider = obstacle->AddComponent<BoxCollider>(size);
+    auto* collider = obstacle->AddComponent<CylinderCollider>(data.Radius, data.Height);
     collider->SetLayer(LayerNamed("Obstacle"));
-    static const Color kObstacleLook = Color::Hex(0x5C6680);
+    static const Color kObstacleLook = Color::Hex(0xFFC21A);
     const MaterialId material =
         data.Material >= 0 && static_cast<std::size_t>(data.Material) < materials.size()
             ? materials[static_cast<std::size_t>(data.Material)]
-            : SharedMaterial(kObstacleLook, 0.2f);
-    obstacle->AddComponent<CubeRenderer>(material)->SetSize(size);
+            : SharedMaterial(kObstacleLook, 0.35f);
+    const Vector3 size{data.Radius * 2, data.Height, data.Radius * 2};
+    obstacle->AddComponent<CylinderRenderer>(material)->SetSize(size);
+    // Dark rings round the post, a hand's width proud of it, make it read as a hazard on any island:
+    // they scale and move with the post, being its children.
+    static const Color kRingLook = Color::Hex(0x2F3245);
+    const MaterialId ring = SharedMaterial(kRingLook, 0.2f);
+    const int rings = std::max(1, static_cast<int>(data.Height / 1.1f));
+    const float ringHeight = std::min(0.3f, data.Height * 0.12f);
+    for (int i = 0; i < rings; ++i) {
+        GameObject* band = GameObject::Create("Ring", obstacle);
+        const float along = (static_cast<float>(i) + 0.5f) / static_cast<float>(rings) - 0.5f;
+        band->SetLocalPosition({0, along * data.Height, 0});
+        band->AddComponent<CylinderRenderer>(ring)->SetSize({size.x + 0.06f, ringHeight, size.z + 0.06f});
+    }
     for (const AnimationData& animation : data.Animations) AddAnimation(*obstacle, animation);
     if (!data.Animations.empty())
         obstacle->AddComponent<AnimationController>()->_playOnActivate = data.PlayOnActivate;
     if (State().ObstacleBuilder) State().ObstacleBuilder(*obstacle, data);
+}
+
+/// The flash and the sparks of the blast, fired by the exploder at the point of impact; a stronger
+/// blast throws its sparks further.
+void AddBlastBurst(GameObject& volume, float force) {
+    auto* burst = volume.AddComponent<ParticleBurst>();
+    const float strength = std::clamp(force / 20.0f, 0.6f, 1.6f);
+    burst->Count = 80;
+    burst->MinSpeed = 5.0f * strength;
+    burst->MaxSpeed = 17.0f * strength;
+    burst->UpwardBias = 0.55f;
+    burst->Lifetime = 1.0f;
+    burst->StartSize = 0.75f;
+    burst->Gravity = 12.0f;
+    burst->Drag = 2.2f;
+    burst->Glow = 0.7f;
+    burst->Colors = {Color::Hex(0xFFE45C), Color::Hex(0xFF9A2E), Color::Hex(0xFF5A3C), Color::Hex(0xFFFFFF)};
+    burst->FlashSize = 4.5f * std::sqrt(strength);
+    burst->FlashDuration = 0.22f;
+    burst->FlashColor = Color::Hex(0xFFF4C8);
+}
+
+/// A soft dark blob on the ground under the cube layout, a little wider than it, that sets the island
+/// on the ground. It hangs under the layout's volume, whose exploder puts it out when the cubes fly.
+void AddIslandShadow(GameObject& volumeObject, const VoxelVolumeModel& volume) {
+    if (volume.Cubes.empty()) return;
+    const Quaternion turn = Quaternion::Euler(volume.Rotation);
+    Vector3 lo{1e9f, 0, 1e9f}, hi{-1e9f, 0, -1e9f};    // in the volume's frame
+    Vector3 wlo{1e9f, 0, 1e9f}, whi{-1e9f, 0, -1e9f};  // turned into the island's
+    for (const CubeModel& cube : volume.Cubes) {
+        const float reach = std::max({cube.Size.x, cube.Size.y, cube.Size.z}) * 0.5f;
+        const Vector3 at = cube.LocalPosition, turned = turn * at;
+        lo = {std::min(lo.x, at.x - reach), 0, std::min(lo.z, at.z - reach)};
+        hi = {std::max(hi.x, at.x + reach), 0, std::max(hi.z, at.z + reach)};
+        wlo = {std::min(wlo.x, turned.x - reach), 0, std::min(wlo.z, turned.z - reach)};
+        whi = {std::max(whi.x, turned.x + reach), 0, std::max(whi.z, turned.z + reach)};
+    }
+    GameObject* shadow = GameObject::Create("Shadow", &volumeObject);
+    shadow->SetLocalPosition({(lo.x + hi.x) * 0.5f, -volume.LocalPosition.y, (lo.z + hi.z) * 0.5f});
+    auto* blob = shadow->AddComponent<BlobShadow>();
+    blob->Radius = {(whi.x - wlo.x) * 0.5f * 1.3f + 1.0f, (whi.z - wlo.z) * 0.5f * 1.3f + 1.0f};
+    blob->Opacity = 0.34f;
 }
 
 void BuildVolume(GameObject* parent, const VolumeData& data) {
@@ -270,8 +330,16 @@ IslandBehaviour* IslandFactory::BuildTemplate(const IslandTemplateData& data) {
     GameObject* field = GameObject::Create("StageField", root);
     const Vector3 fieldSize{data.BoundingBox.Size.x + 10.0f, 1.0f, data.BoundingBox.Size.z + 6.0f};
     field->SetLocalPosition({data.BoundingBox.LocalPosition.x, -0.5f, data.BoundingBox.LocalPosition.z});
-    field->AddComponent<CubeRenderer>(StageFieldMaterial())->SetSize(fieldSize);
     field->AddComponent<BoxCollider>(fieldSize)->SetLayer(LayerNamed("Field"));
+    // What is drawn of the field reaches far past what cubes land on: wide enough that its sides lie
+    // deep in the fog, from behind the camera's view to past the start of the next island's field, so
+    // the islands stand on one ground that melts into the sky instead of on plates over a void.
+    GameObject* ground = GameObject::Create("Ground", field);
+    const float behind = 30.0f, ahead = 95.0f;
+    const float halfDepth = data.BoundingBox.Size.z * 0.5f;
+    ground->SetLocalPosition({0, 0, (ahead - behind) * 0.5f});
+    ground->AddComponent<CubeRenderer>(StageFieldMaterial())
+        ->SetSize({420.0f, 1.0f, 2 * halfDepth + behind + ahead});
 
     std::vector<MaterialId> materials;
     for (const IslandMaterialData& m : data.Materials) materials.push_back(SharedMaterial(m.Albedo, m.Gloss));
@@ -281,6 +349,8 @@ IslandBehaviour* IslandFactory::BuildTemplate(const IslandTemplateData& data) {
                                               Quaternion::Euler(data.VoxelVolume.Rotation));
     auto* exploder = volumeObject->AddComponent<RigidbodyExploder>();
     static_cast<ExploderSettings&>(*exploder) = data.Exploder;
+    AddBlastBurst(*volumeObject, data.Exploder.explosionForce);
+    AddIslandShadow(*volumeObject, data.VoxelVolume);
     auto* volume = volumeObject->AddComponent<VolumeBehaviour>();
     volume->SetExploder(exploder);
     volume->SetCubeTemplate(CubeTemplate());

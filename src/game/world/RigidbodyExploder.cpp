@@ -3,6 +3,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/BlobShadow.h"
+#include "platform/render/ParticleBurst.h"
 #include "runtime/QorObjectPoolManager.h"
 
 namespace cubeisles {
@@ -13,6 +15,8 @@ void RigidbodyExploder::Initialize(const std::vector<RigidBody*>& rigidBodies) {
     _handOuts.clear();
     _handOuts.reserve(rigidBodies.size());
     _exploded = false;
+    if (BlobShadow* shadow = GetGameObject()->GetComponentInChildren<BlobShadow>(true))
+        shadow->SetEnabled(true);
     for (RigidBody* body : rigidBodies) {
         if (!body) continue;
         rigidbodies.emplace_back(body);
@@ -40,6 +44,11 @@ void RigidbodyExploder::Explode(Vector3 explosionPosition, const RigidBody* expl
         body->AddExplosionForce(explosionForce, explosionPosition, explosionRadius, upwardsModifier,
                                 ForceMode::Impulse);
     }
+    // The island's flash and sparks, when it has them, go off where the projectile struck; under their
+    // flash the shadow of the layout goes with the layout.
+    if (ParticleBurst* burst = GetGameObject()->GetComponent<ParticleBurst>()) burst->Play(explosionPosition);
+    if (BlobShadow* shadow = GetGameObject()->GetComponentInChildren<BlobShadow>(true))
+        shadow->SetEnabled(false);
 }
 
 void RigidbodyExploder::Explode(Vector3 explosionPosition) {

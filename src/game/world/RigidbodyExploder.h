@@ -35,7 +35,8 @@ public:
     /// Takes over the bodies and freezes them: kinematic, no gravity, every axis held, asleep.
     void Initialize(const std::vector<RigidBody*>& rigidBodies);
     /// Frees every body, carries the source's velocity (× explosionDamping) into it, then applies the
-    /// explosion impulse around `explosionPosition`.
+    /// explosion impulse around `explosionPosition`, where a ParticleBurst on this object is fired; a
+    /// BlobShadow under this object is switched off (Initialize switches it back on).
     void Explode(Vector3 explosionPosition, const RigidBody* explosionSource);
     /// Only the explosion impulse.
     void Explode(Vector3 explosionPosition);

@@ -275,6 +275,10 @@ void Backend::SizeShape(ColliderState& c, Vector3 scale) {
         btVector3 h = ToBt(want.HalfExtents);
         if (!c.Shape) c.Shape = std::make_unique<btBoxShape>(h);
         SizeBox(static_cast<btBoxShape&>(*c.Shape), h);
+    } else if (want.Type == ColliderShape::Kind::Cylinder) {
+        btVector3 h = ToBt(want.HalfExtents);
+        if (!c.Shape) c.Shape = std::make_unique<btCylinderShape>(h);
+        SizeCylinder(static_cast<btCylinderShape&>(*c.Shape), h);
     } else {
         btScalar r = std::max(want.Radius, 1e-4f);
         if (!c.Shape) c.Shape = std::make_unique<btSphereShape>(r);

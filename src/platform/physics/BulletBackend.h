@@ -91,7 +91,7 @@ private:
 struct ColliderState {
     explicit ColliderState(Collider& owner) : Owner(&owner) {}
     Collider* Owner;
-    std::unique_ptr<btConvexInternalShape> Shape;  ///< box or sphere, sized for Scale
+    std::unique_ptr<btConvexInternalShape> Shape;  ///< box, sphere or cylinder, sized for Scale
     Vector3 Scale{1, 1, 1};                        ///< the lossy scale Shape was sized for
     Vector3 Offset;                                ///< the centre in the object's frame, scaled
     bool Registered = false;                       ///< between ColliderEnabled and ColliderDisabled
@@ -234,6 +234,15 @@ inline void SizeBox(btBoxShape& box, btVector3 h) {
     btScalar margin = std::min<btScalar>(kMaxMargin, 0.2f * h[h.minAxis()]);
     box.setMargin(margin);
     box.setImplicitShapeDimensions(h - btVector3(margin, margin, margin));
+}
+
+/// Sizes an upright cylinder (axis along local Y) for half extents (radius, half height, radius), the
+/// same way: Bullet keeps the outer size and rounds the rims by the margin.
+inline void SizeCylinder(btCylinderShape& cylinder, btVector3 h) {
+    h.setMax(btVector3(1e-4f, 1e-4f, 1e-4f));
+    btScalar margin = std::min<btScalar>(kMaxMargin, 0.2f * std::min(h[0], h[1]));
+    cylinder.setMargin(margin);
+    cylinder.setImplicitShapeDimensions(h - btVector3(margin, margin, margin));
 }
 
 }  // namespace cubeisles::physics

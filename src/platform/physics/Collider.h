@@ -1,9 +1,9 @@
 #pragma once
-// Base of the colliders (BoxCollider, SphereCollider): the part of an object that takes up room in the
-// physics world. On an object with a RigidBody, its solid colliders are the body's shape and its triggers
-// ride along with the body; without one, a collider is static: it stays where its object is and follows
-// only when game code moves the object. Colliders on child objects are not part of a parent's body; they
-// are static colliders that follow their object as it moves.
+// Base of the colliders (BoxCollider, SphereCollider, CylinderCollider): the part of an object that takes up
+// room in the physics world. On an object with a RigidBody, its solid colliders are the body's shape and its
+// triggers ride along with the body; without one, a collider is static: it stays where its object is and
+// follows only when game code moves the object. Colliders on child objects are not part of a parent's body;
+// they are static colliders that follow their object as it moves.
 //
 // A trigger reports overlaps (OnTriggerEnter/OnTriggerExit on the components of both objects) and never
 // pushes anything. A trigger meets a collider when either has a body; two solid colliders meet when either
@@ -29,10 +29,11 @@ struct ColliderState;
 
 /// The geometry a collider asks the physics world for, in world units.
 struct ColliderShape {
-    enum class Kind : std::uint8_t { Box, Sphere };
+    enum class Kind : std::uint8_t { Box, Sphere, Cylinder };
     Kind Type = Kind::Box;
-    Vector3 HalfExtents;  ///< box: half the size along each local axis
-    float Radius = 0;     ///< sphere
+    /// Box: half the size along each local axis. Cylinder (upright on local Y): radius, half height, radius.
+    Vector3 HalfExtents;
+    float Radius = 0;  ///< sphere
 };
 
 /// The authored placement, layer and surface of a collider, with their defaults.

@@ -2,6 +2,7 @@
 // One frame's drawing, built by the renderer from what is registered and carried out by a backend.
 // Each command is exactly one draw call, so a backend that draws nothing still reports true counts.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,9 +12,10 @@
 
 namespace cubeisles {
 
-enum class MeshKind : std::uint8_t { Cube, Sphere };
+enum class MeshKind : std::uint8_t { Cube, Sphere, Cylinder };
+inline constexpr std::size_t kMeshKinds = 3;
 
-/// One cube or sphere: the rows of its world matrix (size included) and its tint.
+/// One cube, sphere or cylinder: the rows of its world matrix (size included) and its tint.
 struct InstanceData {
     float Row0[4];
     float Row1[4];

@@ -121,6 +121,42 @@ Mesh MakeSphere(int rings = 18, int segments = 32) {
     return Upload(v, idx);
 }
 
+// Cylinder of diameter 1 and height 1 on the Y axis: smooth sides, flat caps (their own vertices, so
+// the rim reads as an edge).
+Mesh MakeCylinder(int segments = 40) {
+    std::vector<MeshVertex> v;
+    std::vector<std::uint16_t> idx;
+    for (int s = 0; s <= segments; ++s) {
+        float theta = 2 * Pi * static_cast<float>(s) / static_cast<float>(segments);
+        float x = std::cos(theta), z = std::sin(theta);
+        v.push_back({{x * 0.5f, -0.5f, z * 0.5f}, {x, 0, z}});
+        v.push_back({{x * 0.5f, 0.5f, z * 0.5f}, {x, 0, z}});
+    }
+    for (int s = 0; s < segments; ++s) {
+        auto a = static_cast<std::uint16_t>(s * 2);
+        // Wound like the cube's faces: outside faces clockwise once the view mirrors Z.
+        for (int i : {0, 1, 2, 1, 3, 2}) idx.push_back(static_cast<std::uint16_t>(a + i));
+    }
+    for (float y : {-0.5f, 0.5f}) {
+        auto centre = static_cast<std::uint16_t>(v.size());
+        v.push_back({{0, y, 0}, {0, y * 2, 0}});
+        for (int s = 0; s <= segments; ++s) {
+            float theta = 2 * Pi * static_cast<float>(s) / static_cast<float>(segments);
+            v.push_back({{std::cos(theta) * 0.5f, y, std::sin(theta) * 0.5f}, {0, y * 2, 0}});
+        }
+        for (int s = 0; s < segments; ++s) {
+            auto a = static_cast<std::uint16_t>(centre + 1 + s);
+            auto b = static_cast<std::uint16_t>(a + 1);
+            if (y > 0) {
+                for (std::uint16_t i : {centre, b, a}) idx.push_back(i);
+            } else {
+                for (std::uint16_t i : {centre, a, b}) idx.push_back(i);
+            }
+        }
+    }
+    return Upload(v, idx);
+}
+
 /// A batch's instance buffer and the vertex array that joins it to its mesh.
 struct GpuBatch {
     GLuint Vao = 0, Instances = 0;
@@ -163,7 +199,7 @@ float SkySpan(const DrawList& list) {
 
 struct GlRenderBackend::Impl {
     Program Sky, Meshes, Discs, Trails;
-    Mesh Cube, Sphere;
+    Mesh Cube, Sphere, Cylinder;
     GLuint SkyVao = 0;
     GLuint Corners = 0;
     GLuint DiscVao = 0;
@@ -178,7 +214,7 @@ struct GlRenderBackend::Impl {
     ~Impl() {
         for (Program* p : {&Sky, &Meshes, &Discs, &Trails})
             if (p->Id) glDeleteProgram(p->Id);
-        for (Mesh* m : {&Cube, &Sphere}) {
+        for (Mesh* m : {&Cube, &Sphere, &Cylinder}) {
             glDeleteBuffers(1, &m->Vertices);
             glDeleteBuffers(1, &m->Indices);
         }
@@ -211,6 +247,7 @@ struct GlRenderBackend::Impl {
             return false;
         Cube = MakeCube();
         Sphere = MakeSphere();
+        Cylinder = MakeCylinder();
         glGenVertexArrays(1, &SkyVao);
 
         const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
@@ -258,11 +295,23 @@ struct GlRenderBackend::Impl {
         return true;
     }
 
+    const Mesh& MeshFor(MeshKind kind) const {
+        switch (kind) {
+            case MeshKind::Sphere:
+                return Sphere;
+            case MeshKind::Cylinder:
+                return Cylinder;
+            case MeshKind::Cube:
+                break;
+        }
+        return Cube;
+    }
+
     GpuBatch& BatchFor(const MeshBatchView& view) {
         if (view.Id >= Batches.size()) Batches.resize(view.Id + 1);
         GpuBatch& b = Batches[view.Id];
         if (b.Vao) return b;
-        const Mesh& mesh = view.Mesh == MeshKind::Sphere ? Sphere : Cube;
+        const Mesh& mesh = MeshFor(view.Mesh);
         glGenVertexArrays(1, &b.Vao);
         glGenBuffers(1, &b.Instances);
         glBindVertexArray(b.Vao);
@@ -371,7 +420,7 @@ struct GlRenderBackend::Impl {
                         glBindTexture(GL_TEXTURE_2D, texture);
                     }
                     glBindVertexArray(b.Vao);
-                    const Mesh& mesh = view.Mesh == MeshKind::Sphere ? Sphere : Cube;
+                    const Mesh& mesh = MeshFor(view.Mesh);
                     glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_SHORT, nullptr,
                                             static_cast<GLsizei>(view.Count));
                     break;

@@ -1,5 +1,5 @@
 #pragma once
-// The OpenGL ES 3.0 backend: instanced cubes and spheres (one draw call a batch), the sky, soft
+// The OpenGL ES 3.0 backend: instanced cubes, spheres and cylinders (one draw call a batch), the sky, soft
 // shadow decals, trail ribbons and billboard discs, into the window or into render targets. It needs
 // the context to be current whenever it is used, and must be destroyed before the context is.
 

@@ -1,6 +1,6 @@
 #pragma once
-// Base of the components that draw one instanced shape (a cube or a sphere) on their object. While
-// enabled on an active object it sits in the renderer's batch for its (shape, material) pair; when its
+// Base of the components that draw one instanced shape (a cube, a sphere or a cylinder) on their object.
+// While enabled on an active object it sits in the renderer's batch for its (shape, material) pair; when its
 // object moves only its own instance is refreshed, so a still island costs nothing per frame.
 
 #include <cstdint>
@@ -24,7 +24,8 @@ class MeshRenderer : public Component, public MeshRendererSettings {
 public:
     using Settings = MeshRendererSettings;
 
-    /// Extent in the object's local units (1: a unit cube, or a sphere of diameter 1).
+    /// Extent in the object's local units (1: a unit cube, a sphere of diameter 1, or a cylinder of
+    /// diameter 1 and height 1 standing on its local Y axis).
     Vector3 Size() const { return _size; }
     void SetSize(Vector3 size);
     /// Colour multiplied with the material's albedo.

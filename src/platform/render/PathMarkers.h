@@ -16,11 +16,11 @@ namespace cubeisles {
 class PathMarkers : public Component {
     CUBEISLES_COMPONENT(PathMarkers)
 public:
-    float Radius = 0.16f;    ///< of the first marker
-    float EndScale = 0.55f;  ///< the last marker's radius relative to the first
-    float EndAlpha = 0.12f;  ///< the last marker's opacity
+    float Radius = 0.3f;    ///< of the first marker
+    float EndScale = 0.6f;  ///< the last marker's radius relative to the first
+    float EndAlpha = 0.3f;  ///< the last marker's opacity
     Color MarkerColor{1, 1, 1, 1};
-    float ShadowAlpha = 0.18f;  ///< a soft dark halo that keeps white markers readable on a pale sky
+    float ShadowAlpha = 0.34f;  ///< a soft dark halo that keeps white markers readable on a pale sky
 
     PathMarkers() = default;
     PathMarkers(const PathMarkers&) = default;

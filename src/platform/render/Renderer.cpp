@@ -116,7 +116,7 @@ const Image& Renderer::GetTexture(TextureId id) const {
 // --- meshes ---
 
 Renderer::Batch& Renderer::BatchFor(MeshKind mesh, MaterialId material, std::int32_t& index) {
-    std::size_t key = static_cast<std::size_t>(material) * 2 + static_cast<std::size_t>(mesh);
+    std::size_t key = static_cast<std::size_t>(material) * kMeshKinds + static_cast<std::size_t>(mesh);
     if (key >= _batchLookup.size()) _batchLookup.resize(key + 1, -1);
     if (_batchLookup[key] < 0) {
         _batchLookup[key] = static_cast<std::int32_t>(_batches.size());

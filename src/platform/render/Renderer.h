@@ -1,6 +1,6 @@
 #pragma once
 // The renderer: keeps what is to be drawn (registered by the render components when they are enabled
-// on active objects), batches cubes and spheres by material, and once a frame, in the frame loop's
+// on active objects), batches cubes, spheres and cylinders by material, and once a frame, in the frame loop's
 // draw stage, evaluates the camera brain, advances particles and trails and hands one draw list to
 // its backend (OpenGL ES in a window, the null backend headless). Nothing walks the scene.
 
@@ -125,7 +125,7 @@ private:
     std::vector<Material> _materials;
     std::vector<Image> _textures;  ///< index = texture id; slot 0 (none) stays empty
     std::vector<Batch> _batches;
-    std::vector<std::int32_t> _batchLookup;  ///< material * 2 + mesh -> batch index, -1 if none yet
+    std::vector<std::int32_t> _batchLookup;  ///< material * kMeshKinds + mesh -> batch index, -1 if none yet
     std::uint64_t _version = 0;
     std::vector<ParticleBurst*> _bursts;
     std::vector<TrailRenderer*> _trails;

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "game/world/RigidbodyExploder.h"
 #include "game/world/SceneController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/BlobShadow.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/render/VirtualCamera.h"
 #include "support/WorldTestSupport.h"
 
@@ -70,7 +73,22 @@ TEST_F(IslandContentTest, ABlastedDesignThrowsEveryCubeAndTheyFallUnderGravity) 
     Frames(6);
     ASSERT_TRUE(volume->IsSpawned());
     const Vector3 front = volume->GetGameObject()->TransformPoint({0, 1.0f, -1.5f});
+    auto* burst = volume->GetGameObject()->GetComponent<ParticleBurst>();
+    auto* shadow = volume->GetGameObject()->GetComponentInChildren<BlobShadow>(true);
+    ASSERT_NE(burst, nullptr);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_FALSE(burst->IsPlaying());
+    EXPECT_TRUE(shadow->IsActiveAndEnabled()) << "the standing island casts its blob";
     volume->Exploder()->Explode(front, nullptr);
+    // The flash and the sparks go off where the blast struck, and the blob goes with the layout.
+    EXPECT_TRUE(burst->IsPlaying());
+    EXPECT_EQ(static_cast<int>(burst->LiveParticles()), burst->Count);
+    std::vector<BillboardData> sparks;
+    burst->AppendBillboards(sparks);
+    ASSERT_FALSE(sparks.empty());
+    for (const BillboardData& b : sparks)
+        EXPECT_LT(Vector3::Distance({b.Center[0], b.Center[1], b.Center[2]}, front), 1e-4f);
+    EXPECT_FALSE(shadow->IsActiveAndEnabled());
     for (auto& cube : volume->CurrentGameCubes()) {
         EXPECT_FALSE(cube->Rigidbody()->IsKinematic());
         EXPECT_TRUE(cube->Rigidbody()->UseGravity());

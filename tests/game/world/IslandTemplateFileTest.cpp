@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "platform/core/PlatformLog.h"
+#include "platform/io/Json.h"
 #include "runtime/QorLog.h"
 
 using namespace cubeisles;
@@ -316,6 +318,39 @@ TEST_F(ShippedIslands, EveryIslandCanBeClearedAndSomeOnlyByABentShot) {
         EXPECT_TRUE(cleared);
     }
     EXPECT_GE(straightBlocked, 3);
+}
+
+// The authored curve teaches by success, then asks for aim: every island of the first three levels
+// is hit by the straight shot, and from level 4 most early levels hold an island whose straight shot an
+// obstacle stops (each still cleared by some bent shot, as the test above shows for every design).
+TEST_F(ShippedIslands, TheFirstLevelsTeachBySuccessAndLaterOnesNeedAim) {
+    std::ifstream file(kShippedIslands.parent_path() / "levels" / "levels.json");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    JsonValue catalogue;
+    ASSERT_TRUE(Json::TryParse(text, catalogue));
+    const JsonValue* levels = catalogue.Find("Levels");
+    ASSERT_NE(levels, nullptr);
+    ASSERT_GE(levels->Items().size(), 8u);
+    auto straightHits = [&](const std::string& name) {
+        for (const auto& island : *Islands)
+            if (IslandTypeName(island.IslandType) == name)
+                return ShotRange(island).Fly(0) == ShotEnd::Detonates;
+        ADD_FAILURE() << name << " is not a shipped design";
+        return false;
+    };
+    int levelsNeedingAim = 0;
+    for (std::size_t level = 0; level < 8; ++level) {
+        bool needsAim = false;
+        for (const JsonValue& name : levels->Items()[level].Find("Islands")->Items()) {
+            const bool hits = straightHits(name.AsString());
+            if (level < 3) {
+                EXPECT_TRUE(hits) << "level " << level + 1 << ": " << name.AsString();
+            }
+            needsAim = needsAim || !hits;
+        }
+        levelsNeedingAim += level >= 3 && needsAim;
+    }
+    EXPECT_GE(levelsNeedingAim, 3) << "of levels 4 to 8";
 }
 
 // The island frame is left-handed, +X on the right of the screen: a layout written with the other hand

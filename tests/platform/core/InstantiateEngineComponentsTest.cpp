@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CylinderCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/ui/Button.h"
@@ -108,6 +109,8 @@ TEST_F(InstantiateEngineComponentsTest, PhysicsCopyTakesTheAuthoredBodyAndShapes
     box->SetLayer(5);
     auto* sphere = crate->AddComponent<SphereCollider>(1.5f);
     sphere->SetIsTrigger(true);
+    auto* post = crate->AddComponent<CylinderCollider>(0.4f, 2.5f);
+    post->SetLayer(6);
     Frames(1);
     ASSERT_TRUE(body->IsInSimulation());
     ASSERT_EQ(sphere->AttachedRigidBody(), body);
@@ -119,7 +122,8 @@ TEST_F(InstantiateEngineComponentsTest, PhysicsCopyTakesTheAuthoredBodyAndShapes
     auto* copyBody = copy->GetComponent<RigidBody>();
     auto* copyBox = copy->GetComponent<BoxCollider>();
     auto* copySphere = copy->GetComponent<SphereCollider>();
-    ASSERT_TRUE(copyBody && copyBox && copySphere);
+    auto* copyPost = copy->GetComponent<CylinderCollider>();
+    ASSERT_TRUE(copyBody && copyBox && copySphere && copyPost);
     Frames(1);
     EXPECT_FALSE(copyBody->IsInSimulation());
     EXPECT_FALSE(copyBox->IsInSimulation());
@@ -136,6 +140,9 @@ TEST_F(InstantiateEngineComponentsTest, PhysicsCopyTakesTheAuthoredBodyAndShapes
     EXPECT_EQ(copyBox->Layer(), 5);
     EXPECT_EQ(copySphere->Radius(), 1.5f);
     EXPECT_TRUE(copySphere->IsTrigger());
+    EXPECT_EQ(copyPost->Radius(), 0.4f);
+    EXPECT_EQ(copyPost->Height(), 2.5f);
+    EXPECT_EQ(copyPost->Layer(), 6);
 
     copy->SetParent(nullptr);
     shelf->SetActive(true);

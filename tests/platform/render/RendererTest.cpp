@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/CubeRenderer.h"
+#include "platform/render/CylinderRenderer.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/PathMarkers.h"
@@ -22,8 +23,9 @@ namespace {
 
 // Pools and templates copy components with their copy constructors.
 static_assert(std::is_copy_constructible_v<CubeRenderer> && std::is_copy_constructible_v<SphereRenderer> &&
-              std::is_copy_constructible_v<ParticleBurst> && std::is_copy_constructible_v<TrailRenderer> &&
-              std::is_copy_constructible_v<PathMarkers> && std::is_copy_constructible_v<BlobShadow>);
+              std::is_copy_constructible_v<CylinderRenderer> && std::is_copy_constructible_v<ParticleBurst> &&
+              std::is_copy_constructible_v<TrailRenderer> && std::is_copy_constructible_v<PathMarkers> &&
+              std::is_copy_constructible_v<BlobShadow>);
 
 class RendererTest : public EngineTest {
 protected:
@@ -172,6 +174,21 @@ TEST_F(RendererTest, SizeTintAndMaterialChangesReachTheBatches) {
         EXPECT_FLOAT_EQ(b.Instances[0].Tint[0], 0.5f);
     }
     EXPECT_TRUE(found);
+
+    // A post of the red material and the blue cube: every (shape, material) pair is its own batch,
+    // whatever the ids of the materials.
+    GameObject::Create("Post")->AddComponent<CylinderRenderer>(red)->SetSize({1, 4, 1});
+    Frames(1);
+    EXPECT_EQ(R.LastFrame().MeshBatches, 3);
+    int cylinders = 0;
+    for (const MeshBatchView& b : R.LastDrawList().Batches)
+        if (b.Mesh == MeshKind::Cylinder) {
+            ++cylinders;
+            EXPECT_EQ(b.Count, 1u);
+            EXPECT_TRUE(b.Surface.Albedo == Color::Hex(0xFF0000));
+            EXPECT_FLOAT_EQ(b.Instances[0].Row1[1], 4.0f);
+        }
+    EXPECT_EQ(cylinders, 1);
 }
 
 TEST_F(RendererTest, EffectsAreCountedAndOnlyWhileAlive) {
