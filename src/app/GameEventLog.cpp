@@ -211,9 +211,9 @@ void GameEventLog::SubscribeToEconomy() {
     });
     _crystalsSpent =
         EconomyEvents::CrystalsSpent.Subscribe([this](int amount, const std::string& on, int balance) {
-            // Credits before the spend are logged first; the spend itself is not a credit.
-            _lastCrystals = balance + amount;
-            LogCredit();
+            // Credits before the spend are logged first, up to the balance the spend started from; the
+            // spend itself is not a credit.
+            LogCredit(balance + amount);
             _lastCrystals = balance;
             JsonValue fields = JsonValue::MakeObject();
             fields.Set("amount", amount);
@@ -246,7 +246,10 @@ void GameEventLog::Update() {
 }
 
 void GameEventLog::LogCredit() {
-    const int crystals = PlayerData::Instance().Crystals();
+    LogCredit(PlayerData::Instance().Crystals());
+}
+
+void GameEventLog::LogCredit(int crystals) {
     if (crystals == _lastCrystals) return;
     JsonValue fields = JsonValue::MakeObject();
     fields.Set("amount", crystals - _lastCrystals);

@@ -46,6 +46,8 @@ private:
     void SubscribeToEconomy();
     /// Writes CrystalsCredited when the balance moved since the last line about it.
     void LogCredit();
+    /// The same, with the balance taken as `crystals`.
+    void LogCredit(int crystals);
     void Close();
 
     std::FILE* _out = nullptr;
