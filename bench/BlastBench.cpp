@@ -3,6 +3,7 @@
 // still awake at the end and their mean height, so that two scenes meant to simulate the same thing can be
 // seen to do so. Pairs of scenes are also timed against each other in every iteration (…/Ratio: first
 // over second, on this thread's CPU clock).
+//   Reference/Ratio/13, Reference/Ratio/16 — the same block with 13³ and 16³ cubes (2,197 and 4,096);
 //   Reference/Engine, Reference/BulletAlone — the reference block: 10 × 10 × 10 cubes of 0.5 on a static
 //       ground, kinematic and asleep, 50 frozen frames, then made dynamic with a central impulse each;
 //       once through the engine layer (game objects, RigidBody, BoxCollider, the frame loop), once in a
@@ -134,8 +135,8 @@ std::unique_ptr<btRigidBody> MakeBody(btCollisionShape& shape, CappedMotionState
     const btScalar m = kinematic ? 0.0f : std::max(mass, physics::kMinMass);
     if (!kinematic) shape.calculateLocalInertia(m, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(m, &motion, &shape, inertia);
-    info.m_linearSleepingThreshold = physics::kSleepLinearThreshold;
-    info.m_angularSleepingThreshold = physics::kSleepAngularThreshold;
+    info.m_linearSleepingThreshold = PhysicsWorld::Instance().SleepSettings().LinearThreshold;
+    info.m_angularSleepingThreshold = PhysicsWorld::Instance().SleepSettings().AngularThreshold;
     info.m_friction = friction;
     info.m_restitution = restitution;
     info.m_linearDamping = std::clamp(drag, 0.0f, 1.0f);
@@ -197,7 +198,6 @@ Figures ReadEngine(const std::vector<const RigidBody*>& cubes) {
 
 namespace reference {
 
-constexpr int kSide = 10;
 constexpr float kEdge = 0.5f;
 constexpr int kFrozenFrames = 50;
 const Vector3 kGroundCentre{0, -0.5f, 0};
@@ -209,14 +209,16 @@ constexpr float kPush = 4;
 constexpr float kMass = 1, kFriction = 0.6f, kRestitution = 0, kDrag = 0, kAngularDrag = 0.05f,
                 kMaxAngular = 7;
 
-Vector3 CubePosition(int x, int y, int z) {
-    const float middle = (kSide - 1) * 0.5f;
+Vector3 CubePosition(int x, int y, int z, int side) {
+    const float middle = float(side - 1) * 0.5f;
     return {(float(x) - middle) * kEdge, (float(y) + 0.5f) * kEdge, (float(z) - middle) * kEdge};
 }
 Vector3 Impulse(Vector3 position) {
     return (position - kPushFrom).Normalized() * kPush;
 }
 
+/// The block of `Side`³ cubes through the engine.
+template <int Side>
 class EngineScene : public BlastScene {
 public:
     ~EngineScene() override { Engine::Reset(); }
@@ -225,11 +227,11 @@ public:
         GameObject* ground = GameObject::Create("ground");
         ground->SetPosition(kGroundCentre);
         ground->AddComponent<BoxCollider>(kGroundSize);
-        for (int x = 0; x < kSide; ++x)
-            for (int y = 0; y < kSide; ++y)
-                for (int z = 0; z < kSide; ++z) {
+        for (int x = 0; x < Side; ++x)
+            for (int y = 0; y < Side; ++y)
+                for (int z = 0; z < Side; ++z) {
                     GameObject* cube = GameObject::Create("cube");
-                    cube->SetPosition(CubePosition(x, y, z));
+                    cube->SetPosition(CubePosition(x, y, z, Side));
                     cube->SetLocalScale(Vector3::One() * kEdge);
                     auto* body = cube->AddComponent<RigidBody>();
                     body->SetConstraints(RigidbodyConstraints::FreezeAll);
@@ -257,6 +259,8 @@ private:
     std::vector<RigidBody*> _cubes;
 };
 
+/// The same block in bare Bullet.
+template <int Side>
 class BulletScene : public BlastScene {
 public:
     ~BulletScene() override {
@@ -274,10 +278,11 @@ public:
         const btVector3 half(kEdge * 0.5f, kEdge * 0.5f, kEdge * 0.5f);
         _cubeShape = std::make_unique<btBoxShape>(half);
         physics::SizeBox(*_cubeShape, half);
-        for (int x = 0; x < kSide; ++x)
-            for (int y = 0; y < kSide; ++y)
-                for (int z = 0; z < kSide; ++z) {
-                    const btTransform pose(btQuaternion::getIdentity(), physics::ToBt(CubePosition(x, y, z)));
+        for (int x = 0; x < Side; ++x)
+            for (int y = 0; y < Side; ++y)
+                for (int z = 0; z < Side; ++z) {
+                    const btTransform pose(btQuaternion::getIdentity(),
+                                           physics::ToBt(CubePosition(x, y, z, Side)));
                     _motions.push_back(std::make_unique<CappedMotionState>(pose));
                     auto body = MakeBody(*_cubeShape, *_motions.back(), kMass, true, kFriction, kRestitution,
                                          kDrag, kAngularDrag, kMaxAngular);
@@ -753,16 +758,33 @@ int main(int argc, char** argv) {
     auto scene = [](const char* name, void (*run)(benchmark::State&), int iterations) {
         benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->Iterations(iterations);
     };
-    scene("Reference/Engine", RunScene<reference::EngineScene>, 4);
-    scene("Reference/BulletAlone", RunScene<reference::BulletScene>, 4);
-    benchmark::RegisterBenchmark("Reference/Ratio",
-                                 [](benchmark::State& s) {
-                                     RunRatio<reference::EngineScene, reference::BulletScene>(s, "engine",
-                                                                                              "bullet");
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(10);
+    scene("Reference/Engine", RunScene<reference::EngineScene<10>>, 4);
+    scene("Reference/BulletAlone", RunScene<reference::BulletScene<10>>, 4);
+    auto ratio = [](const char* name, void (*run)(benchmark::State&), int iterations) {
+        benchmark::RegisterBenchmark(name, run)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(iterations);
+    };
+    ratio(
+        "Reference/Ratio",
+        [](benchmark::State& s) {
+            RunRatio<reference::EngineScene<10>, reference::BulletScene<10>>(s, "engine", "bullet");
+        },
+        10);
+    // The same block grown: the engine's share must not grow with the work.
+    ratio(
+        "Reference/Ratio/13",
+        [](benchmark::State& s) {
+            RunRatio<reference::EngineScene<13>, reference::BulletScene<13>>(s, "engine", "bullet");
+        },
+        6);
+    ratio(
+        "Reference/Ratio/16",
+        [](benchmark::State& s) {
+            RunRatio<reference::EngineScene<16>, reference::BulletScene<16>>(s, "engine", "bullet");
+        },
+        4);
     scene("Island/Game", RunScene<GameScene>, 4);
     scene("Island/EngineOnly", RunScene<EngineOnlyScene>, 4);
     scene("Island/BulletAlone", RunScene<BulletScene>, 4);

@@ -10,6 +10,7 @@ packages=(
   libbullet-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libfmt-dev libstb-dev libglm-dev
   libcpp-httplib-dev libssl-dev openssl libgtest-dev libgmock-dev libbenchmark-dev
   fonts-open-sans xvfb xauth chromium
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
 )
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-dev)

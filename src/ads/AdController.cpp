@@ -249,6 +249,19 @@ void AdController::InterstitialWatched() {
 }
 
 void AdController::ToggleBannerVisibility(bool toggle) {
+    // The screens ask for the banner back as they change; under a cross-promotion that wish is kept for
+    // when the promotion goes, or the banner would cover it.
+    if (IsCrossPromotionVisible()) {
+        _lastBannerState = toggle;
+        if (toggle) {
+            Log.Debug("Banner held back under the cross promotion");
+            return;
+        }
+    }
+    ApplyBannerVisibility(toggle);
+}
+
+void AdController::ApplyBannerVisibility(bool toggle) {
     QorAd* ad = Ad();
     if (!ad) return;
     Log.Warning(std::string("Toggle Banner: ") + QorLog::Bool(toggle));
@@ -275,10 +288,10 @@ void AdController::OnCrossPromotionVisibilityChanged(bool visible) {
     if (visible) {
         _lastBannerState = ad && (ad->IsBannerVisible || ad->WaitForBannerReady(QorAd::DefaultKey));
         Log.Debug(std::string("Last Banner State Set: ") + QorLog::Bool(_lastBannerState));
-        ToggleBannerVisibility(false);
+        ApplyBannerVisibility(false);
     } else {
         Log.Debug(std::string("Return back to last banner state: ") + QorLog::Bool(_lastBannerState));
-        ToggleBannerVisibility(_lastBannerState);
+        ApplyBannerVisibility(_lastBannerState);
     }
 }
 

@@ -62,7 +62,8 @@ public:
 
     /// Requests an ad; `reason` names a rewarded video's source. False when an interstitial is refused.
     bool StartAd(AdFormat format, const std::string& reason);
-    /// Shows (when connected) or hides the banner.
+    /// Shows (when connected) or hides the banner; while a cross-promotion is visible a wish to show it
+    /// is kept for when the promotion goes.
     void ToggleBannerVisibility(bool toggle);
     /// Counts a watched interstitial and restarts the cooldown from now.
     void InterstitialWatched();
@@ -93,6 +94,8 @@ protected:
 private:
     QorAd* Ad() const;
     bool IsCrossPromotionVisible() const;
+    /// Shows or hides the banner now, whatever covers it.
+    void ApplyBannerVisibility(bool toggle);
     void OnCrossPromotionVisibilityChanged(bool visible);
     /// Keeps the banner hidden under a promotion that is already up, remembering it when it was shown,
     /// pending, remembered before or `wanted` now.

@@ -8,11 +8,18 @@
 #include "ads/CountdownRewardedVideoButtonElement.h"
 #include "ads/CustomRewardedVideoButton.h"
 #include "ads/QorAd.h"
+#include "ads/RewardedVideoButtonBehaviour.h"
 #include "app/GameEventLog.h"
 #include "data/PlayerData.h"
+#include "game/screens/CrossPromotionElement.h"
+#include "game/screens/CustomizationPanel.h"
+#include "game/screens/CustomizationScrollElement.h"
+#include "game/screens/GameCustomizationItemElement.h"
 #include "game/screens/GameOverPopup.h"
+#include "game/screens/InGamePanel.h"
 #include "game/screens/LootBoxPopup.h"
 #include "game/screens/PrizeMachinePopup.h"
+#include "game/screens/SkinGridView.h"
 #include "game/screens/VictoryPopup.h"
 #include "game/session/GameController.h"
 #include "game/session/SeededRandom.h"
@@ -24,6 +31,8 @@
 #include "game/world/ShooterBehaviour.h"
 #include "navigation/ContentBase.h"
 #include "navigation/Nav.h"
+#include "navigation/OverlayManager.h"
+#include "navigation/PanelManager.h"
 #include "navigation/PopupManager.h"
 #include "platform/core/Time.h"
 #include "platform/desktop/PointerInput.h"
@@ -33,6 +42,7 @@
 #include "platform/sdk/IRatingDialog.h"
 #include "platform/sdk/ITrackingConsentSdk.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/PagedScrollView.h"
 #include "platform/ui/RectNode.h"
 
 namespace cubeisles {
@@ -42,6 +52,20 @@ constexpr int kDragFrames = 14;  // press, the first drag, then a steady sideway
 // Around an aim that failed, this much either side is not tried again on that design.
 constexpr float kFailedAimWindow = 0.06f;
 constexpr float kPopupRetrySeconds = 8.0f;
+// Game seconds a promotion is watched before the choice to tap it.
+constexpr float kPromotionLookSeconds = 3.0f;
+// One level start in this many opens the skin shop; a visit spins at most this often, and watches at
+// most this many gift videos towards a spin it cannot pay for yet.
+constexpr int kShopOneIn = 3;
+constexpr int kShopSpinsPerVisit = 2;
+constexpr int kShopGiftsPerVisit = 6;
+// Each of a swipe's six moves, in screen widths.
+constexpr float kSwipeStep = 0.06f;
+
+CustomizationPanel* OpenShop() {
+    PanelManager* panels = Nav::Panel();
+    return panels ? dynamic_cast<CustomizationPanel*>(panels->ActivePanelView()) : nullptr;
+}
 
 IslandBehaviour* CurrentIsland() {
     GameController* game = GameController::Find();
@@ -59,6 +83,10 @@ void AutoplayPlayer::Awake() {
     // The popups' choices draw from a generator of their own, so that the shots' draws stay the same
     // whichever popups a run meets.
     _choices = std::make_unique<SeededRandom>(Seed ^ 0x9E3779B97F4A7C15ULL);
+    // Likewise the promotions': whether a run meets any leaves the other draws alone.
+    _promotionChoices = std::make_unique<SeededRandom>(Seed ^ 0xC2B2AE3D27D4EB4FULL);
+    // And the shop's, so that visiting it leaves the popups' choices as they were.
+    _shopChoices = std::make_unique<SeededRandom>(Seed ^ 0x165667B19E3779F9ULL);
     _launched =
         ProjectileBehaviour::Launched.Subscribe([this](ProjectileBehaviour*) { _phase = Phase::InFlight; });
     _detonated =
@@ -93,6 +121,7 @@ bool AutoplayPlayer::StageIsPlayable() const {
         return false;
     if (_adsOnScreen > 0) return false;
     if (PopupManager* popups = Nav::Popup(); popups && popups->ActiveView.Get()) return false;
+    if (OpenShop()) return false;
     if (CameraBrain* brain = CameraBrain::Main(); brain && brain->IsBlending()) return false;
     IslandBehaviour* island = CurrentIsland();
     auto* shooter = island ? island->Shooter<ShooterBehaviour>() : nullptr;
@@ -106,9 +135,12 @@ void AutoplayPlayer::Update() {
     if (_phase != Phase::Dragging &&
         (EngagementSdks::RatingDialog().IsShown() || EngagementSdks::TrackingConsent().IsPromptShown()))
         return;
+    if (HandlePromotion()) return;
+    if (HandleCustomization()) return;
     switch (_phase) {
         case Phase::Waiting:
             if (StageIsPlayable()) {
+                if (MaybeOpenCustomization()) break;
                 _phase = Phase::Settling;
                 _timer = SettleSeconds;
             }
@@ -225,6 +257,132 @@ Button* FirstButtonUnder(GameObject* container) {
 }
 
 }  // namespace
+
+void AutoplayPlayer::Tap(Vector2 at, const std::string& screen, const std::string& choice) {
+    JsonValue fields = JsonValue::MakeObject();
+    fields.Set("popup", screen);
+    fields.Set("choice", choice);
+    GameEventLog::Record("AutoplayChoice", std::move(fields));
+    Press(at);
+    _tapRelease = at;
+}
+
+bool AutoplayPlayer::MaybeOpenCustomization() {
+    const int level = PlayerData::Instance().Level();
+    if (level == _shopConsideredLevel) return false;
+    // Between levels: the run's first level starts straight away.
+    if (_shopConsideredLevel == 0) {
+        _shopConsideredLevel = level;
+        return false;
+    }
+    PanelManager* panels = Nav::Panel();
+    auto* hud = panels ? dynamic_cast<InGamePanel*>(panels->ActivePanelView()) : nullptr;
+    GameObject* container = hud ? hud->_skinButtonContainer.Get() : nullptr;
+    // The HUD offers the shop at the start of a level only.
+    if (!container || !container->ActiveInHierarchy()) return false;
+    _shopConsideredLevel = level;
+    if (_shopChoices->Range(0, kShopOneIn) != 0) return false;
+    const std::optional<Vector2> point = TapPoint(FirstButtonUnder(container));
+    if (!point) return false;
+    Tap(*point, "InGamePanel", "customize");
+    return true;
+}
+
+bool AutoplayPlayer::HandleCustomization() {
+    CustomizationPanel* shop = OpenShop();
+    if (_tapRelease && !(Nav::Popup() && Nav::Popup()->ActiveView.Get())) {
+        Release(*_tapRelease);
+        _tapRelease.reset();
+        return true;
+    }
+    if (!shop) {
+        _inShop = false;
+        return false;
+    }
+    if (!_inShop) {
+        _inShop = true;
+        _shopSpins = 0;
+        _shopGifts = 0;
+        _shopBrowsed = false;
+        _shopWore = false;
+        _swipeFrame = -1;
+        _shopTimer = PopupSeconds;
+    }
+    if (_swipeFrame >= 0) {
+        // A swipe to the left over the grid: press, six moves, release.
+        const int frame = _swipeFrame++;
+        const float step = static_cast<float>(Screen::Width()) * kSwipeStep;
+        if (frame == 0) {
+            Press(_swipeFrom);
+        } else if (frame <= 6) {
+            Move({_swipeFrom.x - step * static_cast<float>(frame), _swipeFrom.y});
+        } else {
+            Release({_swipeFrom.x - step * 6, _swipeFrom.y});
+            _swipeFrame = -1;
+            _shopTimer = PopupSeconds;
+        }
+        return true;
+    }
+    // A spin is running, a page is snapping, an overlay covers the shop, or the panel is still coming in.
+    if (shop->InputBlocked() || !shop->Params()) return true;
+    if (OverlayManager* overlays = Nav::Overlay(); overlays && overlays->ActiveView.Get()) return true;
+    CustomizationScrollElement* pages = shop->_scrollElement.Get();
+    PagedScrollView* pager = pages ? pages->Pager() : nullptr;
+    if (pager && (pager->IsSnapping() || pager->IsDragging())) return true;
+    _shopTimer -= Time::DeltaTime();
+    if (_shopTimer > 0) return true;
+    _shopTimer = PopupSeconds;
+    // Now and then a look at the prize machine's page, where a skin owned and not worn is put on.
+    if (!_shopBrowsed && shop->Params()->ShowPrizeMachineTab && pages && pages->Page() == 0) {
+        _shopBrowsed = true;
+        if (SkinGridView* grid = shop->RouletteView(); grid && _shopChoices->Range(0, 2) == 0)
+            if (const std::optional<Vector2> from = TapPoint(grid)) {
+                JsonValue fields = JsonValue::MakeObject();
+                fields.Set("popup", "CustomizationPanel");
+                fields.Set("choice", "prize-page");
+                GameEventLog::Record("AutoplayChoice", std::move(fields));
+                _swipeFrom = *from;
+                _swipeFrame = 0;
+                return true;
+            }
+    }
+    if (!_shopWore && pages && pages->Page() == 1)
+        if (SkinGridView* prizes = shop->_prizesView.Get()) {
+            _shopWore = true;
+            for (int i = 0; i < prizes->TileCount(); ++i) {
+                GameCustomizationItemElement* tile = prizes->Tile(i);
+                if (!tile || !tile->IsUnlocked() || tile->IsSelected()) continue;
+                if (const std::optional<Vector2> point = TapPoint(tile)) {
+                    Tap(*point, "CustomizationPanel", "wear");
+                    return true;
+                }
+            }
+        }
+    Button* spin = shop->UnlockButton();
+    if (_shopSpins < kShopSpinsPerVisit && spin && spin->Interactable())
+        if (const std::optional<Vector2> point = TapPoint(spin)) {
+            ++_shopSpins;
+            Tap(*point, "CustomizationPanel", "spin");
+            return true;
+        }
+    // Short of the price with skins left to win: a gift video brings it closer.
+    RewardedVideoButtonBehaviour* gift = shop->GiftButton();
+    Button* giftButton = gift ? gift->GetGameObject()->GetComponent<Button>() : nullptr;
+    // Only a video that can be watched now: a press on one still loading only brings up a notice.
+    QorAd* ads = QorAd::Instance();
+    const bool watchable = ads && ads->IsRewardedVideoWatchable(QorAd::DefaultKey);
+    if (_shopSpins < kShopSpinsPerVisit && _shopGifts < kShopGiftsPerVisit && spin &&
+        spin->GetGameObject()->ActiveInHierarchy() && !spin->Interactable() && giftButton &&
+        giftButton->Interactable() && watchable)
+        if (const std::optional<Vector2> point = TapPoint(giftButton)) {
+            ++_shopGifts;
+            Tap(*point, "CustomizationPanel", "gift");
+            return true;
+        }
+    if (const std::optional<Vector2> point = TapPoint(shop->_backButton.Get()))
+        Tap(*point, "CustomizationPanel", "back");
+    return true;
+}
 
 bool AutoplayPlayer::HandlePopup() {
     // Nobody presses anything while an ad covers the screen.
@@ -353,6 +511,33 @@ bool AutoplayPlayer::HandlePopup() {
     _tapRelease = *point;
     _tapped = true;
     _popupTimer = kPopupRetrySeconds;
+    return true;
+}
+
+bool AutoplayPlayer::HandlePromotion() {
+    if (_tapRelease) {
+        Release(*_tapRelease);
+        _tapRelease.reset();
+        return true;
+    }
+    // Never in the middle of a shot.
+    if (_phase == Phase::Dragging || _adsOnScreen > 0) return false;
+    CrossPromotionElement* promotion = CrossPromotionElement::Registered();
+    if (!promotion || !promotion->PanelActive() || promotion->ShownFor() < kPromotionLookSeconds)
+        return false;
+    const std::string id = promotion->CurrentPromotion().Id;
+    if (id == _promotionSeen) return false;
+    _promotionSeen = id;
+    const bool tap = _promotionChoices->Range(0, 2) == 0;
+    const std::optional<Vector2> point = tap ? TapPoint(promotion->MaskButton()) : std::nullopt;
+    JsonValue fields = JsonValue::MakeObject();
+    fields.Set("popup", "CrossPromotion");
+    fields.Set("choice", point ? "tap" : "ignore");
+    fields.Set("promotionId", id);
+    GameEventLog::Record("AutoplayChoice", std::move(fields));
+    if (!point) return false;
+    Press(*point);
+    _tapRelease = *point;
     return true;
 }
 

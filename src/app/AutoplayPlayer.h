@@ -3,10 +3,14 @@
 // stage is playable it surveys the island's shots, drags sideways to the chosen aim and releases; on the
 // victory and game-over popups it presses their buttons; it reveals (or now and then declines) loot
 // boxes, opens prize boxes picked at random and sometimes takes the extra-keys video, all by seeded
-// choices. Asked for a miss rate, it aims a share of its
-// shots where nothing can be hit (drawn from its own seeded generator, so a run repeats exactly), so
-// that game over, continue and restart are played too. A shot meant to hit that did not detonate is
-// remembered per island design, and the next try there aims elsewhere.
+// choices. Now and then, at the start of a level, it opens the skin shop from the HUD, spins the roulette
+// while it can pay for it (watching a few gift videos towards a price it cannot pay yet), sometimes swipes
+// to the prize machine's page and wears a skin it owns there, and goes back. Asked
+// for a miss rate, it aims a share of its shots where nothing can be hit (drawn from its own seeded
+// generator, so a run repeats exactly), so that game over, continue and restart are played too. A
+// promotion of another game that stays on screen a few seconds is tapped half of the time, by its own
+// seeded choice. A shot meant to hit that did not detonate is remembered per island design, and the next
+// try there aims elsewhere.
 
 #include <cstdint>
 #include <map>
@@ -52,6 +56,12 @@ private:
     void BeginShot();
     void Drag();
     bool HandlePopup();
+    /// Looks at a promotion on screen for a while, then taps it or lets it be by a seeded choice.
+    bool HandlePromotion();
+    /// The skin shop: its spins and its back button, and the HUD's button that opens it.
+    bool HandleCustomization();
+    bool MaybeOpenCustomization();
+    void Tap(Vector2 at, const std::string& screen, const std::string& choice);
     void Unsubscribe();
     void Press(Vector2 at);
     void Move(Vector2 at);
@@ -70,7 +80,19 @@ private:
     bool _tapped = false;                ///< the open popup's button has been pressed
     std::optional<Vector2> _tapRelease;  ///< a press to let go of on the next frame
     std::unique_ptr<SeededRandom> _random;
-    std::unique_ptr<SeededRandom> _choices;       ///< the popups' seeded choices
+    std::unique_ptr<SeededRandom> _choices;           ///< the popups' seeded choices
+    std::unique_ptr<SeededRandom> _promotionChoices;  ///< tap or ignore each promotion shown
+    std::string _promotionSeen;                       ///< the promotion last decided on
+    std::unique_ptr<SeededRandom> _shopChoices;       ///< whether a level starts with a look at the shop
+    int _shopConsideredLevel = 0;                     ///< the level whose start was last considered
+    float _shopTimer = 0;
+    int _shopSpins = 0;         ///< spins of this visit
+    int _shopGifts = 0;         ///< gift videos of this visit
+    bool _shopBrowsed = false;  ///< the prize page was considered this visit
+    bool _shopWore = false;     ///< a prize skin was considered for wearing
+    int _swipeFrame = -1;       ///< the frame of a swipe in progress; -1 without
+    Vector2 _swipeFrom;
+    bool _inShop = false;
     std::vector<const Component*> _pendingBoxes;  ///< the prize boxes that can be opened now
     int _adsOnScreen = 0;                         ///< interstitials and videos started and not yet finished
     Subscription _launched{}, _detonated{}, _missed{}, _adStarted{}, _adFinished{};

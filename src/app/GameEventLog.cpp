@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 
+#include "ads/QorAd.h"
 #include "data/PlayerData.h"
 #include "game/economy/EconomyEvents.h"
 #include "game/screens/VictoryPopup.h"
@@ -13,6 +14,7 @@
 #include "game/world/ProjectileBehaviour.h"
 #include "game/world/QualitySettingsController.h"
 #include "game/world/SceneController.h"
+#include "gamemaster/QorGmCrossPromotion.h"
 #include "gamemaster/QorGmLiveTune.h"
 #include "navigation/Nav.h"
 #include "navigation/PopupManager.h"
@@ -149,6 +151,17 @@ void GameEventLog::Subscribe() {
         fields.Set("height", Screen::Height());
         Write("QualitySettingsApplied", std::move(fields));
     });
+    // The promotion card and the banner keep out of each other's way: both show in the log.
+    _promotionVisible = QorGmCrossPromotion::CrossPromotionVisibilityChanged.Subscribe([this](bool visible) {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("visible", visible);
+        Write("CrossPromotionVisible", std::move(fields));
+    });
+    _bannerVisible = QorAd::BannerVisibilityStateChanged.Subscribe([this](const std::string&, bool visible) {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Set("visible", visible);
+        Write("BannerVisible", std::move(fields));
+    });
     SubscribeToEconomy();
 }
 
@@ -198,9 +211,9 @@ void GameEventLog::SubscribeToEconomy() {
     });
     _crystalsSpent =
         EconomyEvents::CrystalsSpent.Subscribe([this](int amount, const std::string& on, int balance) {
-            // Credits before the spend are logged first; the spend itself is not a credit.
-            _lastCrystals = balance + amount;
-            LogCredit();
+            // Credits before the spend are logged first, up to the balance the spend started from; the
+            // spend itself is not a credit.
+            LogCredit(balance + amount);
             _lastCrystals = balance;
             JsonValue fields = JsonValue::MakeObject();
             fields.Set("amount", amount);
@@ -233,7 +246,10 @@ void GameEventLog::Update() {
 }
 
 void GameEventLog::LogCredit() {
-    const int crystals = PlayerData::Instance().Crystals();
+    LogCredit(PlayerData::Instance().Crystals());
+}
+
+void GameEventLog::LogCredit(int crystals) {
     if (crystals == _lastCrystals) return;
     JsonValue fields = JsonValue::MakeObject();
     fields.Set("amount", crystals - _lastCrystals);
@@ -252,6 +268,8 @@ void GameEventLog::Unsubscribe() {
     _key.Reset();
     _popupOpened.Reset();
     _popupClosed.Reset();
+    _promotionVisible.Reset();
+    _bannerVisible.Reset();
     _lootBoxOffered.Reset();
     _lootBoxRevealed.Reset();
     _prizeMachineOpened.Reset();

@@ -46,12 +46,14 @@ private:
     void SubscribeToEconomy();
     /// Writes CrystalsCredited when the balance moved since the last line about it.
     void LogCredit();
+    /// The same, with the balance taken as `crystals`.
+    void LogCredit(int crystals);
     void Close();
 
     std::FILE* _out = nullptr;
     int _lastCrystals = 0;
     Subscription _stageStarted{}, _stageCompleted{}, _levelUp{}, _launched{}, _detonated{}, _missed{}, _key{};
-    Subscription _popupOpened{}, _popupClosed{}, _quality{};
+    Subscription _popupOpened{}, _popupClosed{}, _quality{}, _promotionVisible{}, _bannerVisible{};
     Subscription _lootBoxOffered{}, _lootBoxRevealed{}, _prizeMachineOpened{}, _prizeDrawn{}, _skinUnlocked{},
         _skinSelected{}, _crystalsSpent{};
 };

@@ -11,6 +11,7 @@
 #include "app/GameEventLog.h"
 #include "app/NavLoadingOverlay.h"
 #include "game/economy/SkinCatalogue.h"
+#include "game/screens/CrossPromotionElement.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/LoadingGameOverlay.h"
 #include "game/session/GameController.h"
@@ -61,7 +62,8 @@ const unsigned kFieldColours[] = {0xB8EBD0, 0xBFDDFB, 0xD9CCF7, 0xFFD9C2, 0xC2F0
 /// for then no level has a stage and the game could only sit there.
 LevelsCollection LoadContent(const std::filesystem::path& content, bool& playable) {
     std::vector<IslandTemplateRef> templates;
-    for (IslandTemplateData& data : LoadIslandTemplates(content / "islands"))
+    // Outlines only: a design's cubes are read when a level first needs it, so that start-up stays short.
+    for (IslandTemplateData& data : LoadIslandOutlines(content / "islands"))
         templates.push_back(std::make_shared<const IslandTemplateData>(std::move(data)));
     playable = !templates.empty();
     if (!playable) {
@@ -243,6 +245,7 @@ bool BuildGameScene(const GameSceneOptions& options) {
     AdMediation::SetDesktopSettings(options.AdNetwork);
     GameObject* ads = GameObject::Create("Ads");
     ads->AddComponent<QorAd>();
+    CrossPromotionElement::Install();  // the controller reads the promotion's visibility as it starts
     ads->AddComponent<AdController>();
 
     if (options.Autoplay) {

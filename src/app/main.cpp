@@ -30,6 +30,7 @@
 #include "platform/io/Settings.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/render/Screen.h"
+#include "platform/render/VideoPlayer.h"
 #include "platform/ui/UiInput.h"
 #include "runtime/QorLog.h"
 
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
     QorLog::IsDebugModeOn = cl.DebugLog;
     ChooseTextLanguage(cl);
     InstallUrlOpener(cl);
+    // A window never waits for a promotion clip's decoder; a headless run shows the same frames every time.
+    VideoPlayer::SetExactTiming(cl.Headless);
     Screen::ReportSize(cl.Width, cl.Height, replay && replay->Header.FullScreen);
     SimulatedFrameCost::Set(cl.FrameCostMs, static_cast<long long>(cl.Width) * cl.Height);
     // A recorded window run keeps a calendar that starts at the wall clock's date and moves with the

@@ -3,6 +3,7 @@
 #include "gamemaster/ILoadingOverlay.h"
 #include "gamemaster/IQorGmPlayerRecord.h"
 #include "gamemaster/QorGameConfig.h"
+#include "gamemaster/QorGmCrossPromotion.h"
 #include "gamemaster/QorGmHelper.h"
 #include "gamemaster/QorGmLiveTune.h"
 #include "gamemaster/QorGmPlayerDataRecord.h"
@@ -186,6 +187,7 @@ void QorGm::Create() {
     state.Reporting = std::make_shared<QorGmReporting>();
     state.LiveTune = std::make_shared<QorGmLiveTune>();
     state.RemoteStats = std::make_shared<QorGmPlayerStats>();
+    state.CrossPromotion = std::make_shared<QorGmCrossPromotion>();
     state.PlayerProgress = std::make_shared<QorGmPlayerProgress>();
     state.Rewards = std::make_shared<QorGmRewards>();
 }

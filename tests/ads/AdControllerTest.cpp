@@ -239,9 +239,17 @@ TEST_F(AdControllerTest, TheBannerMakesWayForACrossPromotionAndComesBackAfterIt)
     EXPECT_FALSE(Ad->IsBannerVisible);
     Controller->StartAd(AdFormat::Banner, "");
     EXPECT_FALSE(Ad->IsBannerVisible) << "a banner request under a promotion is held back";
+    Controller->ToggleBannerVisibility(true);
+    EXPECT_FALSE(Ad->IsBannerVisible) << "a screen asking for the banner back under a promotion is held back";
     promotion.SetVisible(false);
     EXPECT_TRUE(Logs("Return back to last banner state: True"));
     EXPECT_TRUE(Ad->IsBannerVisible);
+
+    // Hidden on a screen's request under a promotion: it stays hidden once the promotion goes.
+    promotion.SetVisible(true);
+    Controller->ToggleBannerVisibility(false);
+    promotion.SetVisible(false);
+    EXPECT_FALSE(Ad->IsBannerVisible);
 }
 
 TEST_F(AdControllerTest, BannerToggleShowsOnlyWithAConnection) {

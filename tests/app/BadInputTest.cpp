@@ -179,14 +179,16 @@ TEST_F(BadInputTest, BrokenContentAndSettingsAreNamedWithDefaultLoggingAndTheGam
          {"Error: [IslandTemplateFile] : Island template CONTENT/islands/07_Castle.json is skipped: not "
           "valid JSON "
           "(duplicate key \"HideDelay\")"}},
-        // An island without cubes could never be cleared: the player would aim at nothing for ever.
+        // An island without cubes could never be cleared: the player would aim at nothing for ever. A
+        // design's cubes are read when a level first needs it: here the first level's, at once; another
+        // design of the pool stands in for it.
         {"island design without cubes",
          [](const fs::path& c) {
-             Write(c / "islands/07_Castle.json", Changed("07_Castle.json", [](JsonValue& island) {
+             Write(c / "islands/02_Pyramid.json", Changed("02_Pyramid.json", [](JsonValue& island) {
                        island.Find("VoxelVolume")->Set("Cubes", JsonValue::MakeArray());
                    }));
          },
-         {"Error: [IslandTemplateFile] : Island template CONTENT/islands/07_Castle.json is skipped: field "
+         {"Error: [IslandTemplateFile] : Island template CONTENT/islands/02_Pyramid.json is skipped: field "
           "\"VoxelVolume.Cubes\" holds no cubes, so the island could never be cleared"}},
         {"island path that is a folder",
          [](const fs::path& c) { fs::create_directory(c / "islands/50_LetterA.json"); },

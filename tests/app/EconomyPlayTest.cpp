@@ -3,8 +3,9 @@
 // The built-in player plays twenty levels; the event log and the stored player data must show the
 // economy's rules: loot boxes after every third level, keys on key islands, three keys opening the prize
 // machine before the loot box and the victory, the first machine's crystal, crystal, initial ball, a
-// balance that is the credits less the spends, and no skin owned twice. Two short runs with one seed
-// log the same bytes.
+// balance that is the credits less the spends, and no skin owned twice. Now and then a level starts
+// with a visit to the skin shop, where every spin pressed charges its price and wins a roulette skin.
+// Two short runs with one seed log the same bytes.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -131,6 +132,8 @@ TEST_F(EconomyPlayTest, TwentyLevelsOfAutoplayFollowTheEconomysRules) {
     std::set<int> cleared, boxLevels;
     int keys = 0, machines = 0, credits = 0, spends = 0, lastLevel = 0;
     std::vector<LoggedEvent> draws;
+    int shopVisits = 0, spins = 0, rouletteWins = 0, rouletteSpends = 0;
+    bool inShop = false;
     // After each LevelUp: the popups it opened, in order, up to the victory.
     std::map<int, std::vector<std::string>> popupsAfter;
     std::map<int, int> keysBefore;  // level -> keys held when it was cleared
@@ -152,6 +155,19 @@ TEST_F(EconomyPlayTest, TwentyLevelsOfAutoplayFollowTheEconomysRules) {
         } else if (e.Name == "PrizeDrawn") {
             draws.push_back(e);
             keys = e.Int("keys");
+        } else if (e.Name == "AutoplayChoice" && e.Text("choice") == "customize") {
+            ++shopVisits;
+            inShop = true;
+        } else if (e.Name == "AutoplayChoice" && e.Text("popup") == "CustomizationPanel") {
+            EXPECT_TRUE(inShop) << "a press in the shop after the HUD's button opened it";
+            if (e.Text("choice") == "spin") ++spins;
+            if (e.Text("choice") == "back") inShop = false;
+        } else if (e.Name == "SkinUnlocked" && e.Text("source") == "Roulette") {
+            EXPECT_TRUE(inShop) << "roulette skins are won in the shop";
+            ++rouletteWins;
+        } else if (e.Name == "CrystalsSpent" && e.Text("on") == "Roulette") {
+            rouletteSpends += e.Int("amount");
+            spends += e.Int("amount");
         } else if (e.Name == "CrystalsCredited") {
             credits += e.Int("amount");
         } else if (e.Name == "CrystalsSpent") {
@@ -174,6 +190,11 @@ TEST_F(EconomyPlayTest, TwentyLevelsOfAutoplayFollowTheEconomysRules) {
     EXPECT_EQ(draws[0].Int("skin"), -1);
     EXPECT_EQ(draws[1].Int("skin"), -1);
     EXPECT_EQ(draws[2].Int("skin"), 9) << "the first machine's third box is the initial ball";
+
+    ASSERT_GE(shopVisits, 2) << "the player looked into the shop now and then";
+    ASSERT_GE(spins, 1) << "and spun the roulette when it could pay";
+    EXPECT_EQ(rouletteWins, spins) << "every spin won a skin";
+    EXPECT_GT(rouletteSpends, 0);
 
     PreferenceStore& store = Store();
     EXPECT_EQ(store.TryGetInt("Crystals").value_or(-1), credits - spends);

@@ -15,6 +15,7 @@
 #include "game/session/GameController.h"
 #include "game/world/CubeBehaviour.h"
 #include "game/world/IslandBehaviour.h"
+#include "game/world/IslandTemplateFile.h"
 #include "game/world/ProjectileBehaviour.h"
 #include "game/world/SceneController.h"
 #include "game/world/VolumeBehaviour.h"
@@ -138,13 +139,26 @@ TEST_F(IslandsWholeTest, EveryIslandHoldsEveryCubeOfItsDesignWhenItsStageStartsA
         PreferenceStore::CloseCurrent();
         StagesStarted = Launches = Checked = 0;
         Broken.clear();
+        const std::size_t designsRead = CompletedIslandTemplateCount();
         Play(s.Level, s.UntilLevel, 2400 * (s.UntilLevel - s.Level));
         EXPECT_EQ(PlayerData::Instance().Level(), s.UntilLevel);
+        // Designs are read as their stages come near: at most the current and the next of each stage.
+        EXPECT_LE(CompletedIslandTemplateCount() - designsRead, static_cast<std::size_t>(s.Stages) + 1);
         EXPECT_EQ(StagesStarted, s.Stages);
         EXPECT_EQ(Launches, s.Stages) << "one shot per island";
         EXPECT_EQ(Checked, 2 * s.Stages);
         EXPECT_TRUE(Broken.empty()) << ::testing::PrintToString(Broken);
     }
+}
+
+TEST_F(IslandsWholeTest, TheProgramStartsOnOutlinesAndReadsTheDesignsOfTheFirstStagesInFull) {
+    const std::size_t before = CompletedIslandTemplateCount();
+    Play(1, 2, 10);
+    // The current island and the next: two designs of the catalogue, not all of it.
+    const std::size_t read = CompletedIslandTemplateCount() - before;
+    EXPECT_LE(read, 2u);
+    CheckWhole(CurrentIsland(), "start-up");
+    EXPECT_TRUE(Broken.empty()) << ::testing::PrintToString(Broken);
 }
 
 }  // namespace

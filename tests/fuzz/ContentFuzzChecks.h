@@ -57,6 +57,17 @@ inline std::string CheckIslandTemplate(std::string_view text) {
     const auto island = ParseIslandTemplate(text, "fuzz", &error);
     if (error.size() > kMaxLine) return "a reason of " + std::to_string(error.size()) + " characters";
     if (!QuietLog::IsOneLine(error)) return "a reason with a control character in it";
+    // The catalogue reads outlines: one must place every design the whole reading takes, as it does,
+    // and refuse nothing the whole reading accepts (a broken body is found when the design is needed).
+    std::string outlineError;
+    const auto outline = ParseIslandOutline(text, "fuzz", &outlineError);
+    if (!outline && !outlineError.empty() && outlineError.size() > kMaxLine)
+        return "an outline reason of " + std::to_string(outlineError.size()) + " characters";
+    if (island && !outline) return "the outline refused a design read whole: " + outlineError;
+    if (island && outline &&
+        (outline->Id != island->Id || outline->IslandType != island->IslandType ||
+         outline->SceneSpan() != island->SceneSpan() || outline->HasKey() != island->HasKey()))
+        return "the outline places the design otherwise than the whole reading";
     if (!island) return error.empty() ? "refused without a reason" : std::string();
     const auto& cubes = island->VoxelVolume.Cubes;
     if (island->Id.size() != 36) return "accepted an id that is not a GUID";

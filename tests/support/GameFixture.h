@@ -86,6 +86,10 @@ protected:
     /// Builds the game scene, as the program does, over the test's content; runs no frame.
     void BuildScene() {
         if (!StoredRemoteSettings.empty()) Prefs().SetString("settings", StoredRemoteSettings);
+        if (!SkinCatalogueJson.empty()) {
+            std::filesystem::create_directories(_content / "skins");
+            std::ofstream(_content.Path() / "skins" / "skins.json") << SkinCatalogueJson;
+        }
         GameSceneOptions options;
         options.ContentDir = ShippedContent ? std::filesystem::path(CUBEISLES_CONTENT_DIR) : _content.Path();
         options.AdNetwork = Behaviour();
@@ -168,6 +172,8 @@ protected:
 
     /// Play the shipped content (content/: its islands, levels and sounds) instead of the small one.
     bool ShippedContent = false;
+    /// The small content's skin catalogue (content/skins/skins.json); empty: none.
+    std::string SkinCatalogueJson;
     /// Blends of the main camera that have completed (each calls OnCameraSnappedToCurrentIsland).
     int CameraSettled = 0;
     GameController* Game = nullptr;

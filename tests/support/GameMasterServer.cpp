@@ -108,6 +108,7 @@ struct GameMasterServer::Impl {
         record.Method = request.method;
         record.Path = request.path;
         record.Body = request.body;
+        for (const auto& [name, value] : request.params) record.Query.emplace_back(name, value);
         for (const auto& [name, value] : request.headers) record.Headers.emplace_back(name, value);
         if (request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
             record.Form = DecodeForm(request.body);

@@ -47,6 +47,8 @@ struct RecordedRequest {
     std::vector<std::pair<std::string, std::string>> Headers;
     /// The body's form fields in order; empty when the body is not a form.
     std::vector<std::pair<std::string, std::string>> Form;
+    /// The query parameters, decoded, sorted by name.
+    std::vector<std::pair<std::string, std::string>> Query;
 
     /// The header's value (name in any letter case), or none.
     std::optional<std::string> Header(const std::string& name) const;

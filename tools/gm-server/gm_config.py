@@ -11,6 +11,7 @@ import json
 ENDPOINTS = (
     "initialize", "performance", "updatePlayerProgress", "updateSession", "updatePlayerAdvertiserId",
     "updatePlayerAppsFlyerAttributes", "updatePlayerPushAttributes", "getPromotion", "click",
+    "impression", "attribution", "video",
 )
 
 DEFAULT_GAME_SETTINGS = {

@@ -8,6 +8,8 @@ so that a test can find the numbers.
 import html
 import time
 
+import gm_promotions
+
 
 PLATFORMS = {0: "Editor", 1: "iOS", 2: "Android"}
 
@@ -171,6 +173,21 @@ def requests_section(storage, config):
             + table("requests", headers, rows, "No request yet."))
 
 
+def promotions_section(storage):
+    counts = storage.promotion_counts()
+    rows = [({}, [
+        ("text", pid),
+        ("text", name),
+        ("impressions", counts.get(pid, {}).get("impression", 0)),
+        ("clicks", counts.get(pid, {}).get("click", 0)),
+        ("attribution", counts.get(pid, {}).get("attribution", 0)),
+        ("store", counts.get(pid, {}).get("store", 0)),
+    ]) for pid, _game, name, *_rest in gm_promotions.PROMOTIONS]
+    headers = [("text", "Promotion"), ("text", "Game"), ("", "Impressions"), ("", "Clicks"),
+               ("", "Attribution clicks"), ("", "Store visits")]
+    return "<h2>Cross-promotion</h2>" + table("promotions", headers, rows, "No promotion is offered.")
+
+
 def render(storage, config, base_url):
     body = [
         "<h1>cubeisles game-master server</h1>",
@@ -183,6 +200,7 @@ def render(storage, config, base_url):
         sessions_section(storage),
         revenue_section(storage),
         performance_section(storage),
+        promotions_section(storage),
         requests_section(storage, config),
     ]
     return ("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"

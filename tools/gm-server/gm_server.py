@@ -16,7 +16,7 @@ whenever it changes, so settings and faults can be changed while the game runs. 
 one endpoint misbehave, over what the file says: SPEC is http:503 (that status and an error page),
 code:-1 (HTTP 200 with that ServerReturnCode), stall (hold the request until the faults change) or
 stall:30 (for 30 seconds, then answer), or drop (close without an answer), each optionally followed by
-,times:N (only the first N requests). --settings and --game-settings name JSON object files sent as the
+,times:N (only the first N requests); video=code:0 sends the promotion clips cut short (damaged). --settings and --game-settings name JSON object files sent as the
 "settings" text (byte for byte) and the "gameSettings" record; --fail N is --fault initialize=http:503,times:N.
 Device ids, advertising ids and push tokens are left out of the console unless --show-ids is given.
 
@@ -34,6 +34,8 @@ import json  # noqa: E402
 import math  # noqa: E402
 import os  # noqa: E402
 import re  # noqa: E402
+import shutil  # noqa: E402
+import tempfile  # noqa: E402
 import threading  # noqa: E402
 import time  # noqa: E402
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer  # noqa: E402
@@ -42,6 +44,7 @@ from urllib.parse import parse_qsl, urlsplit  # noqa: E402
 
 import gm_config  # noqa: E402
 import gm_dashboard  # noqa: E402
+import gm_promotions  # noqa: E402
 from gm_storage import Storage  # noqa: E402
 
 # The envelope's return codes besides 0. -1 is the one the game retries on; any other code is a final
@@ -118,8 +121,11 @@ class GmServer:
     """The server: its storage, its configuration (re-read when the file changes) and its faults."""
 
     def __init__(self, storage, config_path=None, port=0, faults=None, settings_path=None,
-                 game_settings_path=None, log=sys.stderr, show_ids=False):
+                 game_settings_path=None, log=sys.stderr, show_ids=False, promo_dir=None):
         self.storage = storage
+        # The promotion clips: made on first request, in a folder of the server's own unless given one.
+        self._own_promo_dir = promo_dir is None
+        self.promo_dir = promo_dir or tempfile.mkdtemp(prefix="gm-promo-")
         self._config_path = config_path
         self._config_stamp = None
         self._settings_path, self._game_settings_path = settings_path, game_settings_path
@@ -167,6 +173,8 @@ class GmServer:
         self._httpd.server_close()
         if self._thread:
             self._thread.join()
+        if self._own_promo_dir:
+            shutil.rmtree(self.promo_dir, ignore_errors=True)
 
     def say(self, line):
         if self._log:
@@ -325,7 +333,11 @@ class GmServer:
             answer["rewards"] = json.dumps([{k: g[k] for k in ("sourceType", "sourceId", "reward")} for g in grants],
                                            separators=(",", ":"))
             self.storage.note_rewards_sent(player["player_id"], grants)
-        # A promotion of another game ("crossPromotion") joins the answer with the cross-promotion client.
+        # A promotion of another game comes with the answer while the settings allow cross-promotion.
+        if json.loads(view.game_settings_text()).get("crossPromotionEnabled") and \
+                config.cross_promotion.get("enabled", True) is not False:
+            answer["crossPromotion"] = gm_promotions.promotion(gm_promotions.first_for(player["player_id"]),
+                                                               self.base_url)
         return player["player_id"], answer
 
     def performance(self, form):
@@ -411,10 +423,31 @@ class GmServer:
         return player_id, {}
 
     def get_promotion(self, form):
-        # The promotions of other games come with the cross-promotion client; until then there is none.
-        raise Reject(NOTHING_TO_OFFER, "no promotion to offer")
+        # The game sends the low 32 bits of its player id here, so the id is read but not looked up.
+        player_id = form.integer("playerId", minimum=-2 ** 31, maximum=2 ** 31 - 1)
+        form.integer("gameId")
+        if self.current_config().cross_promotion.get("enabled", True) is False:
+            raise Reject(NOTHING_TO_OFFER, "no promotion to offer")
+        shown_text = form.text("shownPromotions", required=False)
+        last = form.text("lastPromotionId", required=False)
+        shown = [pid for pid in shown_text.split(",") if pid]
+        chosen = gm_promotions.next_after(last, shown)
+        self.storage.record_promotion_event(chosen, "request", player_id,
+                                            f"shownPromotions={shown_text}&lastPromotionId={last}")
+        return player_id, gm_promotions.promotion(chosen, self.base_url)
 
     def promotion_click(self, form):
+        player_id = form.integer("playerId")
+        promotion_id = form.text("promotionId", max_length=64)
+        self.storage.record_promotion_event(promotion_id, "click", player_id)
+        return player_id, {}
+
+    def promotion_impression(self, form):
+        self.storage.record_promotion_event(form.text("promotionId", max_length=64), "impression")
+        return None, {}
+
+    def promotion_attribution(self, form):
+        self.storage.record_promotion_event(form.text("promotionId", max_length=64), "attribution")
         return None, {}
 
 
@@ -443,7 +476,11 @@ ROUTES = {
                                             GmServer.update_player_push_attributes),
     "/crossPromotion/getPromotion": ("POST", "getPromotion", GmServer.get_promotion),
     "/crossPromotion/click": ("GET", "click", GmServer.promotion_click),
+    "/crossPromotion/impression": ("GET", "impression", GmServer.promotion_impression),
+    "/attribution/click": ("GET", "attribution", GmServer.promotion_attribution),
 }
+PROMO_CLIP = re.compile(r"/promo/([0-9]{1,8})\.mp4\Z")
+STORE_PAGE = re.compile(r"/store/app/([a-z0-9-]{1,64})/id([0-9]{1,12})\Z")
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -470,7 +507,43 @@ class Handler(BaseHTTPRequestHandler):
             page = gm_dashboard.render(gm.storage, gm.current_config(), gm.base_url)
             self.send_body(200, "text/html; charset=utf-8", page.encode("utf-8"))
             return
+        if PROMO_CLIP.match(path) or STORE_PAGE.match(path):
+            self.promotion_file(path)
+            return
         self.answer("GET", path, dict(parse_qsl(urlsplit(self.path).query, keep_blank_values=True)))
+
+    def promotion_file(self, path):
+        """A promotion's clip (made on first request) or the stand-in store page of a promoted game."""
+        gm = self.server.gm
+        store = STORE_PAGE.match(path)
+        if store:
+            pid = next((p[0] for p in gm_promotions.PROMOTIONS if p[4] == store.group(1)), None)
+            if pid is None:
+                self.send_json(404, {"ServerReturnCode": 404, "error": "no such game"})
+                return
+            gm.storage.record_promotion_event(pid, "store")
+            gm.say(f"store page of {store.group(1)}")
+            self.send_body(200, "text/html; charset=utf-8",
+                           f"<!DOCTYPE html><title>{store.group(1)}</title><h1>{store.group(1)}</h1>".encode())
+            return
+        pid = PROMO_CLIP.match(path).group(1)
+        fault = gm.take_fault("video")
+        clip = gm_promotions.clip_path(gm.promo_dir, pid)
+        if fault is not None and fault.mode == "http":
+            gm.say(f"video {pid} -> {fault.status} [{fault.describe()}]")
+            self.send_body(fault.status, "text/plain", (fault.body or "failing on purpose").encode())
+            return
+        if clip is None:
+            gm.say(f"video {pid} -> 404")
+            self.send_json(404, {"ServerReturnCode": 404, "error": "no such clip (or no ffmpeg to make it)"})
+            return
+        data = clip.read_bytes()
+        if fault is not None and fault.mode == "code":
+            data = data[: len(data) // 3]  # a damaged clip: its first third only
+        gm.storage.record_request("video", None, 200, 0, fault.describe() if fault else "")
+        gm.storage.record_promotion_event(pid, "video", None, "damaged" if fault is not None else "")
+        gm.say(f"video {pid} -> 200 ({len(data)} bytes)" + (f" [{fault.describe()}]" if fault else ""))
+        self.send_body(200, "video/mp4", data)
 
     def do_POST(self):
         try:

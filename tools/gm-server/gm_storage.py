@@ -86,6 +86,14 @@ CREATE TABLE IF NOT EXISTS reward_grants (
     first_sent REAL NOT NULL,
     PRIMARY KEY (player_id, source_type, source_id)
 );
+CREATE TABLE IF NOT EXISTS promotion_events (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    promotion_id TEXT NOT NULL,
+    kind TEXT NOT NULL,
+    player_id INTEGER,
+    detail TEXT NOT NULL DEFAULT '',
+    received_at REAL NOT NULL
+);
 CREATE TABLE IF NOT EXISTS requests (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     endpoint TEXT NOT NULL,
@@ -296,6 +304,33 @@ class Storage:
         self._write([("INSERT INTO requests (endpoint, player_id, http_status, return_code, fault, received_at) "
                       "VALUES (?, ?, ?, ?, ?, ?)",
                       (endpoint, player_id, http_status, return_code, fault, time.time()))])
+
+    def record_promotion_event(self, promotion_id, kind, player_id=None, detail=""):
+        """An impression, a click, an attribution click, a store visit or a request ("request", with the
+        player id as the game sent it and what it had shown in `detail`) of a promotion."""
+        self._write([("INSERT INTO promotion_events (promotion_id, kind, player_id, detail, received_at) "
+                      "VALUES (?, ?, ?, ?, ?)", (promotion_id, kind, player_id, detail, time.time()))])
+
+    def promotion_events(self, kind=None):
+        """The promotion events in the order they came, of one kind or all."""
+        if kind is None:
+            return self._read("SELECT * FROM promotion_events ORDER BY id")
+        return self._read("SELECT * FROM promotion_events WHERE kind = ? ORDER BY id", (kind,))
+
+    def reserve_player_ids(self, below):
+        """New players get ids from `below` on (when the table has not passed it): a server whose ids
+        need more than 32 bits, as a long-running one's do."""
+        self._write([("DELETE FROM sqlite_sequence WHERE name = 'players' AND seq < ?", (below - 1,)),
+                     ("INSERT INTO sqlite_sequence (name, seq) SELECT 'players', ? WHERE NOT EXISTS "
+                      "(SELECT 1 FROM sqlite_sequence WHERE name = 'players')", (below - 1,))])
+
+    def promotion_counts(self):
+        """promotion id -> {kind: count}."""
+        counts = {}
+        for r in self._read("SELECT promotion_id, kind, COUNT(*) AS n FROM promotion_events "
+                            "GROUP BY promotion_id, kind"):
+            counts.setdefault(r["promotion_id"], {})[r["kind"]] = r["n"]
+        return counts
 
     def request_counts(self):
         """endpoint -> how many requests it answered."""

@@ -3,6 +3,7 @@
 #include "game/screens/QorRewardPopup.h"
 #include "gamemaster/QorRewardPopupParams.h"
 
+#include "game/screens/CustomizationPanel.h"
 #include "game/screens/GameBaseUiController.h"
 #include "game/screens/GameOverPopup.h"
 #include "game/screens/InGamePanel.h"
@@ -25,6 +26,8 @@ GameBaseUiController* GameScreens::AddDefinitions() {
         return nullptr;
     }
     panels->AddDefinition<InGamePanel>(InGamePanelParams::ContentTypeName, &InGamePanel::Build);
+    panels->AddDefinition<CustomizationPanel>(CustomizationPanelParams::ContentTypeName,
+                                              &CustomizationPanel::Build);
     popups->AddDefinition<VictoryPopup>(VictoryPopupParams::ContentTypeName, &VictoryPopup::Build);
     popups->AddDefinition<GameOverPopup>(GameOverPopupParams::ContentTypeName, &GameOverPopup::Build);
     popups->AddDefinition<QorRewardPopup>(QorRewardPopupParams::ContentTypeName, &QorRewardPopup::Build);

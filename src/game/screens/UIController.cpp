@@ -10,6 +10,7 @@
 #include "game/economy/LootBoxPopupParams.h"
 #include "game/economy/LootboxController.h"
 #include "game/economy/PrizeMachinePopupParams.h"
+#include "game/screens/CustomizationPanelParams.h"
 #include "game/screens/GameOverPopupParams.h"
 #include "game/screens/InGamePanelParams.h"
 #include "game/screens/RouletteSpin.h"
@@ -20,15 +21,6 @@
 #include "navigation/PopupManager.h"
 
 namespace cubeisles {
-namespace {
-
-void NotAvailable(const char* what) {
-    UIController::Log().Warning(std::string(what) +
-                                " is NOT available: the rewards economy is not part of this build!");
-}
-
-}  // namespace
-
 QorLog& UIController::Log() {
     static QorLog log("UIController", DebugLevels::Info);
     return log;
@@ -86,7 +78,8 @@ void UIController::OpenHUDView(std::function<void()> skipToNextLevelMethod,
     auto skip = skipToNextLevelMethod;
     auto params = std::make_shared<InGamePanelParams>(
         level, level + 1, stage, stages, pastFirstStage, true, stage == 1, customizable && stage == 1,
-        stage == 1, hasKey, std::move(skipToNextLevelMethod), [skip] { OpenCustomizationPanel(skip); });
+        stage == 1, hasKey, std::move(skipToNextLevelMethod),
+        [skip, levelShown] { OpenCustomizationPanel(skip, levelShown); });
     Log().Debug("Opening HUD: " + params->ToString());
 
     if (PopupManager* popups = Nav::Popup()) popups->CloseNow();
@@ -143,8 +136,28 @@ void UIController::OpenVictoryView(std::shared_ptr<VictoryPopupParams> victoryPa
     ShowBanner();
 }
 
-void UIController::OpenCustomizationPanel(std::function<void()> /*skipToNextLevel*/) {
-    NotAvailable("Customization panel");
+void UIController::OpenCustomizationPanel(std::function<void()> skipToNextLevel,
+                                          std::optional<HudLevel> level) {
+    Customizations* economy = Customizations::Current();
+    if (!economy || !economy->GetController() || !economy->Roulette()) {
+        Log().Error("Customization controllers are NOT initialized!");
+        return;
+    }
+    const GameConfig& config = GameConfig::Instance();
+    const bool prizeMachine = config.PrizeMachineEnabled && economy->PrizeMachine();
+    auto params = std::make_shared<CustomizationPanelParams>(
+        [skipToNextLevel, level] { OpenHUDView(skipToNextLevel, level); },
+        [] {
+            PlayerData& record = PlayerData::Instance();
+            record.SetCrystals(record.Crystals() + GameConfig::Instance().RouletteViewRewardedCrystals);
+        },
+        prizeMachine, config.RouletteViewRewardedCrystals, PlayerData::Instance().Crystals());
+    InitOrUpdateRoulette(params->RouletteViewModel);
+    if (prizeMachine) InitOrUpdatePrizeItems(params->PrizeItemsViewModel);
+    if (PanelManager* panels = Nav::Panel())
+        panels->ChangePanel(params);
+    else
+        Log().Error("Panel manager is NULL!");
 }
 
 void UIController::OpenLootboxPopup(int victoryEarnedCrystals) {

@@ -5,9 +5,8 @@
 // navigation managers and brings the banner up. The screens sit below the session: they never reach up
 // to it, the session hands them what they show.
 //
-// The rewards economy's popups (loot box, prize machine) and the roulette's model are opened and built
-// here from the economy's controllers; the customization panel is not part of this build: its entry
-// point says so in the log and does nothing.
+// The rewards economy's screens (the customization panel, the loot box and prize machine popups) and the
+// roulette's model are opened and built here from the economy's controllers.
 
 #include <functional>
 #include <memory>
@@ -51,8 +50,10 @@ public:
     static void OpenVictoryView(std::shared_ptr<VictoryPopupParams> victoryParameters);
 
     // --- the rewards economy ---
-    /// Not available in this build: logs so.
-    static void OpenCustomizationPanel(std::function<void()> skipToNextLevel);
+    /// Changes to the customization panel; its back button opens the HUD again with `skipToNextLevel`
+    /// and the level the HUD showed.
+    static void OpenCustomizationPanel(std::function<void()> skipToNextLevel,
+                                       std::optional<HudLevel> level = {});
     /// Queues the loot box popup; its balance leaves out the level's own reward, which the victory
     /// popup shows afterwards.
     static void OpenLootboxPopup(int victoryEarnedCrystals);

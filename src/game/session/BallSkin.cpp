@@ -1,16 +1,11 @@
 #include "game/session/BallSkin.h"
 
-#include <map>
-#include <string>
-
 #include "game/economy/Customizations.h"
+#include "game/economy/SkinTexture.h"
 #include "game/world/IslandBehaviour.h"
 #include "game/world/ProjectileBehaviour.h"
 #include "game/world/ShooterBehaviour.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/Image.h"
-#include "platform/render/Material.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/SphereRenderer.h"
 
 namespace cubeisles {
@@ -24,29 +19,7 @@ void BallSkin::ApplySelected(IslandBehaviour* island) {
     SphereRenderer* look = ball ? ball->GetGameObject()->GetComponent<SphereRenderer>() : nullptr;
     // A stored id the catalogue lacks leaves the ball as it is.
     if (!skin || !look) return;
-    ApplySkinTexture(*look, *skin, economy->Catalogue().Folder);
-}
-
-void BallSkin::ApplySkinTexture(SphereRenderer& ball, const CustomizationItem& skin,
-                                const std::filesystem::path& folder) {
-    // Each skin's picture is read once; the renderer hands out one texture for equal pictures and one
-    // material for equal looks, so every ball wearing the skin shares both.
-    static std::map<std::string, TextureId> loaded;
-    const std::string file = (folder / skin.Texture()).string();
-    auto it = loaded.find(file);
-    if (it == loaded.end())
-        it = loaded.emplace(file, Renderer::Instance().CreateTexture(Image::LoadPng(file))).first;
-    Material material = Renderer::Instance().GetMaterial(ball.GetMaterial());
-    if (it->second != 0) {
-        // The texture carries the skin's colours; a white base keeps them true.
-        material.Albedo = Color{1, 1, 1, material.Albedo.a};
-        material.Texture = it->second;
-    } else {
-        // A picture that cannot be read (already logged) leaves the skin's main colour.
-        material.Albedo = skin.Color();
-        material.Texture = 0;
-    }
-    ball.SetMaterial(Renderer::Instance().CreateMaterial(material));
+    SkinTexture::Apply(*look, *skin, economy->Catalogue().Folder);
 }
 
 }  // namespace cubeisles

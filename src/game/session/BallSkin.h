@@ -3,21 +3,13 @@
 // island being played when a stage starts and whenever the selection changes. Without customizations
 // (no game-wide skin controller) the ball keeps its authored look.
 
-#include <filesystem>
-
 namespace cubeisles {
 
-class CustomizationItem;
 class IslandBehaviour;
-class SphereRenderer;
 
 struct BallSkin {
     /// Puts the selected skin on the island's loaded ball; nothing without a selection or a ball.
     static void ApplySelected(IslandBehaviour* island);
-    /// The one place a skin's picture reaches the ball's material. `folder` is where the catalogue's
-    /// picture paths start.
-    static void ApplySkinTexture(SphereRenderer& ball, const CustomizationItem& skin,
-                                 const std::filesystem::path& folder);
 };
 
 }  // namespace cubeisles

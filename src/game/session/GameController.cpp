@@ -70,16 +70,24 @@ std::map<const IslandTemplateData*, WeakRef<IslandBehaviour>>& TemplateCache() {
     return cache;
 }
 
-IslandBehaviour* TemplateFor(const IslandTemplateRef& data) {
+IslandBehaviour* TemplateFor(const IslandTemplateRef& data, const LevelsCollection& levels) {
     if (!data) return nullptr;
-    WeakRef<IslandBehaviour>& slot = TemplateCache()[data.get()];
-    if (!slot.Get()) slot = WeakRef<IslandBehaviour>(IslandFactory::BuildTemplate(*data));
+    // The catalogue may hold outlines only; the design is read in full when a level first needs it. One
+    // whose body turns out broken then (it is named in the log) gives way to the first of the pool that
+    // reads, so that the stage still has an island to play.
+    const IslandTemplateData* design = CompleteIslandTemplate(*data);
+    if (!design)
+        for (const IslandTemplateRef& other : levels.GetCopyOfIslandsForRandomSelection())
+            if (other && (design = CompleteIslandTemplate(*other))) break;
+    if (!design) return nullptr;
+    WeakRef<IslandBehaviour>& slot = TemplateCache()[design];
+    if (!slot.Get()) slot = WeakRef<IslandBehaviour>(IslandFactory::BuildTemplate(*design));
     return slot.Get();
 }
 
-std::vector<IslandBehaviour*> InitialIslands(const LevelController& level) {
-    std::vector<IslandBehaviour*> islands{TemplateFor(level.GetIslandForCurrentStage())};
-    if (IslandBehaviour* next = TemplateFor(level.GetIslandForNextStage())) islands.push_back(next);
+std::vector<IslandBehaviour*> InitialIslands(const LevelController& level, const LevelsCollection& levels) {
+    std::vector<IslandBehaviour*> islands{TemplateFor(level.GetIslandForCurrentStage(), levels)};
+    if (IslandBehaviour* next = TemplateFor(level.GetIslandForNextStage(), levels)) islands.push_back(next);
     return islands;
 }
 
@@ -225,7 +233,8 @@ void GameController::OnQualitySettingsApplied(int qualitySetting) {
 void GameController::StartGame() {
     _levelController = std::make_unique<LevelController>(
         _levelsCollection, [] { return GameConfig::Instance().PerformanceTestEnabled; });
-    _sceneController = std::make_unique<SceneController>(InitialIslands(*_levelController));
+    _sceneController =
+        std::make_unique<SceneController>(InitialIslands(*_levelController, _levelsCollection));
     DoAfterInitialized(WhileAlive(this, [this] { DisableCurrentKeyUnlessLevelHasKey(); }));
     Subscribe();
     PlayerData& record = PlayerData::Instance();
@@ -429,7 +438,8 @@ void GameController::OnCameraSnappedToCurrentIsland() {
         if (StageHelper::GetStageId(record.Level(), _levelController->Stage()) != _startedStageId)
             RaiseStageStarted();
         if (_gameInProgress && _levelController->Stage() != 1)
-            _sceneController->SpawnIsland(TemplateFor(_levelController->GetIslandForNextStage()));
+            _sceneController->SpawnIsland(
+                TemplateFor(_levelController->GetIslandForNextStage(), _levelsCollection));
     }));
 }
 

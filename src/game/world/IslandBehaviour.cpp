@@ -1,12 +1,15 @@
 #include "game/world/IslandBehaviour.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
 #include "game/world/IntervalledVibrationTriggerVolume.h"
+#include "game/world/UnseenDebris.h"
 #include "game/world/VolumeBehaviour.h"
 #include "platform/core/ReferenceMap.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/CameraBrain.h"
 #include "platform/render/VirtualCamera.h"
 #include "runtime/CoroutineController.h"
 
@@ -32,11 +35,26 @@ std::string NewGuid() {
     return text;
 }
 
+/// Whether the camera has finished moving from `camera` to another: from then on nothing of the island
+/// it looked at is seen, and the island's debris need not be simulated.
+bool CameraHasLeft(const VirtualCamera* camera) {
+    const CameraBrain* brain = CameraBrain::Main();
+    return UnseenDebris::Rests() && camera && brain && !brain->IsBlending() && brain->ActiveCamera() &&
+           brain->ActiveCamera() != camera;
+}
+
 // A free function, not a member: the island may be destroyed (with the scene root) while it waits.
-Routine DisposeIsland(WeakRef<GameObject> island, WeakRef<VolumeBehaviour> volume, float hideDelay,
-                      float disposeDelay) {
-    Wait hide = Wait::GameSeconds(hideDelay);
-    co_yield hide;
+Routine DisposeIsland(WeakRef<GameObject> island, WeakRef<VolumeBehaviour> volume,
+                      WeakRef<VirtualCamera> camera, float hideDelay, float disposeDelay) {
+    // Hidden after its delay, or as soon as the camera has settled on the next island if that is sooner.
+    constexpr float kLook = 0.1f;
+    float waited = 0;
+    while (waited < hideDelay && !CameraHasLeft(camera.Get())) {
+        const float step = std::min(kLook, hideDelay - waited);
+        Wait look = Wait::GameSeconds(step);
+        co_yield look;
+        waited += step;
+    }
     if (GameObject* object = island.Get()) object->SetActive(false);
     Wait dispose = Wait::GameSeconds(disposeDelay);
     co_yield dispose;
@@ -84,9 +102,9 @@ void IslandBehaviour::DisableKey() {
 
 void IslandBehaviour::Dispose() {
     SetEnabled(false);
-    CoroutineController::StartCoroutine(DisposeIsland(WeakRef<GameObject>(GetGameObject()),
-                                                      WeakRef<VolumeBehaviour>(_voxelVolume.Get()),
-                                                      _hideDelay, _disposeDelay));
+    CoroutineController::StartCoroutine(
+        DisposeIsland(WeakRef<GameObject>(GetGameObject()), WeakRef<VolumeBehaviour>(_voxelVolume.Get()),
+                      WeakRef<VirtualCamera>(_virtualCamera.Get()), _hideDelay, _disposeDelay));
 }
 
 void IslandBehaviour::OnVoxelVolumeSpawned() {

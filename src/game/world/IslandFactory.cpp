@@ -329,7 +329,8 @@ IslandBehaviour* IslandFactory::BuildTemplate(const IslandTemplateData& data) {
     // The stage field: the ground the island stands on, tinted per level through its shared material.
     GameObject* field = GameObject::Create("StageField", root);
     const Vector3 fieldSize{data.BoundingBox.Size.x + 10.0f, 1.0f, data.BoundingBox.Size.z + 6.0f};
-    field->SetLocalPosition({data.BoundingBox.LocalPosition.x, -0.5f, data.BoundingBox.LocalPosition.z});
+    field->SetLocalPosition({data.BoundingBox.LocalPosition.x, RigidbodyExploder::kFieldUnderside + 0.5f,
+                             data.BoundingBox.LocalPosition.z});
     field->AddComponent<BoxCollider>(fieldSize)->SetLayer(LayerNamed("Field"));
     // What is drawn of the field reaches far past what cubes land on: wide enough that its sides lie
     // deep in the fog, from behind the camera's view to past the start of the next island's field, so

@@ -501,10 +501,11 @@ void ParseVoxelVolume(Fields& root, IslandTemplateData& out, const MaterialTable
     v.Done();
 }
 
-IslandTemplateData ParseRoot(const JsonValue& root, std::string_view source) {
+IslandTemplateData ParseRoot(const JsonValue& root, std::string_view source, bool outline) {
     Fields f(root, "");
     IslandTemplateData out;
     out.SourcePath = std::string(source);
+    out.Outline = outline;
     if (const JsonValue* version = f.Find("FormatVersion")) {
         if (!version->IsInteger()) Fail("field \"FormatVersion\" must be a whole number");
         if (version->AsInteger() != 1)
@@ -559,6 +560,10 @@ IslandTemplateData ParseRoot(const JsonValue& root, std::string_view source) {
         k.Done();
         out.Key = d;
     }
+    if (outline) {
+        f.Done();
+        return out;
+    }
     ParseMaterials(f, out);
     const MaterialTable materials(out.Materials);
     ParseObstacles(f, out, materials);
@@ -581,8 +586,85 @@ std::optional<IslandTypes> IslandTypeFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<IslandTemplateData> ParseIslandTemplate(std::string_view text, std::string_view source,
-                                                      std::string* error) {
+namespace {
+
+bool IsBodyField(std::string_view key) {
+    return key == "Materials" || key == "Obstacles" || key == "Volumes" || key == "VoxelVolume";
+}
+
+std::size_t SkipSpace(std::string_view t, std::size_t i) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+    return i;
+}
+
+/// The end of the string starting at `i` (on its quote), or npos.
+std::size_t SkipString(std::string_view t, std::size_t i) {
+    for (++i; i < t.size(); ++i) {
+        if (t[i] == '\\')
+            ++i;
+        else if (t[i] == '"')
+            return i + 1;
+    }
+    return std::string_view::npos;
+}
+
+/// The end of the value starting at `i`, by its brackets and quotes alone (the parser checks the rest).
+std::size_t SkipValue(std::string_view t, std::size_t i) {
+    if (i >= t.size()) return std::string_view::npos;
+    if (t[i] == '"') return SkipString(t, i);
+    if (t[i] != '{' && t[i] != '[') {
+        while (i < t.size() && t[i] != ',' && t[i] != '}' && t[i] != ']' && t[i] != ' ' && t[i] != '\n' &&
+               t[i] != '\r' && t[i] != '\t')
+            ++i;
+        return i;
+    }
+    int depth = 0;
+    while (i < t.size()) {
+        const char c = t[i];
+        if (c == '"') {
+            i = SkipString(t, i);
+            if (i == std::string_view::npos) return i;
+            continue;
+        }
+        if (c == '{' || c == '[') ++depth;
+        if ((c == '}' || c == ']') && --depth == 0) return i + 1;
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
+/// The top-level object without its body fields, or none when the text is not an object the scan can
+/// follow (the full parse then says why).
+std::optional<std::string> WithoutBody(std::string_view t) {
+    std::size_t i = SkipSpace(t, 0);
+    if (i >= t.size() || t[i] != '{') return std::nullopt;
+    std::string kept = "{";
+    i = SkipSpace(t, i + 1);
+    if (i < t.size() && t[i] == '}') return kept + "}";
+    while (true) {
+        if (i >= t.size() || t[i] != '"') return std::nullopt;
+        const std::size_t start = i;
+        const std::size_t keyEnd = SkipString(t, i);
+        if (keyEnd == std::string_view::npos) return std::nullopt;
+        const std::string_view key = t.substr(start + 1, keyEnd - start - 2);
+        i = SkipSpace(t, keyEnd);
+        if (i >= t.size() || t[i] != ':') return std::nullopt;
+        const std::size_t end = SkipValue(t, SkipSpace(t, i + 1));
+        if (end == std::string_view::npos) return std::nullopt;
+        if (!IsBodyField(key)) {
+            if (kept.size() > 1) kept += ',';
+            kept.append(t.substr(start, end - start));
+        }
+        i = SkipSpace(t, end);
+        if (i >= t.size()) return std::nullopt;
+        if (t[i] == '}') return kept + "}";
+        if (t[i] != ',') return std::nullopt;
+        i = SkipSpace(t, i + 1);
+    }
+}
+
+std::optional<IslandTemplateData> Parse(std::string_view text, std::string_view source, std::string* error,
+                                        bool outline) {
     JsonValue root;
     std::string parseError;
     if (!Json::TryParse(text, root, &parseError)) {
@@ -590,7 +672,7 @@ std::optional<IslandTemplateData> ParseIslandTemplate(std::string_view text, std
         return std::nullopt;
     }
     try {
-        return ParseRoot(root, source);
+        return ParseRoot(root, source, outline);
     } catch (const FormatError& e) {
         if (error) *error = e.Reason;
     } catch (const std::exception& e) {
@@ -598,6 +680,19 @@ std::optional<IslandTemplateData> ParseIslandTemplate(std::string_view text, std
         if (error) *error = std::string("cannot be read (") + e.what() + ")";
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<IslandTemplateData> ParseIslandTemplate(std::string_view text, std::string_view source,
+                                                      std::string* error) {
+    return Parse(text, source, error, false);
+}
+
+std::optional<IslandTemplateData> ParseIslandOutline(std::string_view text, std::string_view source,
+                                                     std::string* error) {
+    if (auto head = WithoutBody(text)) return Parse(*head, source, error, true);
+    return Parse(text, source, error, false);  // the full parse names the fault, or reads it all
 }
 
 }  // namespace cubeisles

@@ -275,6 +275,9 @@ struct IslandTemplateData {
     std::vector<ObstacleData> Obstacles;
     std::vector<VolumeData> Volumes;
     VoxelVolumeModel VoxelVolume;
+    /// Only the fields before the body were read (no materials, obstacles, volumes or cubes): enough to
+    /// place the design in the catalogue; CompleteIslandTemplate reads the rest when a level needs it.
+    bool Outline = false;
 
     /// The island's length along the sequence (its box's size along Z).
     float SceneSpan() const { return BoundingBox.Size.z; }
@@ -291,6 +294,11 @@ inline constexpr std::size_t kMaxIslandFileBytes = 16u << 20;
 /// if given, when the text is not a well-formed template. Never logs.
 std::optional<IslandTemplateData> ParseIslandTemplate(std::string_view text, std::string_view source,
                                                       std::string* error = nullptr);
+/// Reads a template's fields without its body (materials, obstacles, volumes, cubes), which are only
+/// skipped over, so that a catalogue of designs costs little to read; Outline is set on the result.
+/// Text the skipping cannot follow is read in full instead (and named when broken).
+std::optional<IslandTemplateData> ParseIslandOutline(std::string_view text, std::string_view source,
+                                                     std::string* error = nullptr);
 /// Reads one template file; a file that cannot be read or parsed (a folder, a pipe, a file longer than
 /// kMaxIslandFileBytes, broken text) or that names a layer the physics layer table lacks is logged with
 /// its path and the reason (whatever the debug switch says), and none is returned.
@@ -299,5 +307,13 @@ std::optional<IslandTemplateData> LoadIslandTemplate(const std::filesystem::path
 /// Reads every *.json entry of `directory` in file-name order, skipping (and logging) the ones that are
 /// not well-formed template files and those whose Id an earlier file already used.
 std::vector<IslandTemplateData> LoadIslandTemplates(const std::filesystem::path& directory);
+/// The same over outlines: each file is read but its body only skipped (see ParseIslandOutline).
+std::vector<IslandTemplateData> LoadIslandOutlines(const std::filesystem::path& directory);
+/// The whole template for `design`: itself when it is complete, else its file read in full, once per
+/// process (later calls give the same object). None, logged once, when the file no longer reads or
+/// now holds another design (another Id).
+const IslandTemplateData* CompleteIslandTemplate(const IslandTemplateData& design);
+/// How many design files CompleteIslandTemplate has read so far in this process, for diagnostics.
+std::size_t CompletedIslandTemplateCount();
 
 }  // namespace cubeisles

@@ -3,8 +3,11 @@
 // itself is read by IslandTemplateFile.cpp, which stays free of the engine so that it can be fuzzed alone.
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 #include "game/world/IslandTemplateFile.h"
 #include "platform/io/TextFile.h"
@@ -49,12 +52,15 @@ std::string UnknownLayer(const IslandTemplateData& island) {
 
 }  // namespace
 
-std::optional<IslandTemplateData> LoadIslandTemplate(const std::filesystem::path& path, std::string* error) {
+namespace {
+
+std::optional<IslandTemplateData> Load(const std::filesystem::path& path, std::string* error, bool outline) {
     const std::string source = path.string();
     std::string reason;
     std::optional<IslandTemplateData> result;
     if (auto text = TextFile::Read(path, kMaxIslandFileBytes, &reason))
-        result = ParseIslandTemplate(*text, source, &reason);
+        result = outline ? ParseIslandOutline(*text, source, &reason)
+                         : ParseIslandTemplate(*text, source, &reason);
     if (result) {
         reason = UnknownLayer(*result);
         if (!reason.empty()) result.reset();
@@ -66,7 +72,7 @@ std::optional<IslandTemplateData> LoadIslandTemplate(const std::filesystem::path
     return result;
 }
 
-std::vector<IslandTemplateData> LoadIslandTemplates(const std::filesystem::path& directory) {
+std::vector<IslandTemplateData> LoadAll(const std::filesystem::path& directory, bool outline) {
     std::vector<IslandTemplateData> templates;
     std::vector<std::filesystem::path> files;
     std::error_code ec;
@@ -81,7 +87,7 @@ std::vector<IslandTemplateData> LoadIslandTemplates(const std::filesystem::path&
     std::sort(files.begin(), files.end());
     std::unordered_map<std::string, std::size_t> byId;  // Id -> index in templates
     for (const auto& path : files) {
-        auto island = LoadIslandTemplate(path);
+        auto island = Load(path, nullptr, outline);
         if (!island) continue;
         auto [same, added] = byId.emplace(island->Id, templates.size());
         if (!added) {
@@ -92,6 +98,48 @@ std::vector<IslandTemplateData> LoadIslandTemplates(const std::filesystem::path&
         templates.push_back(std::move(*island));
     }
     return templates;
+}
+
+}  // namespace
+
+std::optional<IslandTemplateData> LoadIslandTemplate(const std::filesystem::path& path, std::string* error) {
+    return Load(path, error, false);
+}
+
+std::vector<IslandTemplateData> LoadIslandTemplates(const std::filesystem::path& directory) {
+    return LoadAll(directory, false);
+}
+
+std::vector<IslandTemplateData> LoadIslandOutlines(const std::filesystem::path& directory) {
+    return LoadAll(directory, true);
+}
+
+namespace {
+
+// Keyed by file and Id: outlines are copied about, and a design read once serves every copy.
+std::map<std::pair<std::string, std::string>, std::unique_ptr<const IslandTemplateData>>& ReadDesigns() {
+    static std::map<std::pair<std::string, std::string>, std::unique_ptr<const IslandTemplateData>> read;
+    return read;
+}
+
+}  // namespace
+
+std::size_t CompletedIslandTemplateCount() {
+    return ReadDesigns().size();
+}
+
+const IslandTemplateData* CompleteIslandTemplate(const IslandTemplateData& design) {
+    if (!design.Outline) return &design;
+    auto [slot, added] = ReadDesigns().try_emplace({design.SourcePath, design.Id});
+    if (!added) return slot->second.get();
+    auto full = LoadIslandTemplate(design.SourcePath);
+    if (full && full->Id != design.Id) {
+        Report(design.SourcePath,
+               "it now holds design \"" + full->Id + "\" instead of \"" + design.Id + "\"");
+        full.reset();
+    }
+    if (full) slot->second = std::make_unique<const IslandTemplateData>(std::move(*full));
+    return slot->second.get();
 }
 
 }  // namespace cubeisles

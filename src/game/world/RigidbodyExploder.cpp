@@ -1,5 +1,6 @@
 #include "game/world/RigidbodyExploder.h"
 
+#include "game/world/UnseenDebris.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/RigidBody.h"
@@ -15,6 +16,7 @@ void RigidbodyExploder::Initialize(const std::vector<RigidBody*>& rigidBodies) {
     _handOuts.clear();
     _handOuts.reserve(rigidBodies.size());
     _exploded = false;
+    _falling = 0;
     if (BlobShadow* shadow = GetGameObject()->GetComponentInChildren<BlobShadow>(true))
         shadow->SetEnabled(true);
     for (RigidBody* body : rigidBodies) {
@@ -25,7 +27,23 @@ void RigidbodyExploder::Initialize(const std::vector<RigidBody*>& rigidBodies) {
         body->SetConstraints(RigidbodyConstraints::FreezeAll);
         body->SetIsKinematic(true);
         body->SetUseGravity(false);
+        body->SetSolidContacts(true);
         body->Sleep();
+    }
+}
+
+void RigidbodyExploder::FixedUpdate() {
+    if (!_exploded || _falling >= rigidbodies.size() || !UnseenDebris::Rests()) return;
+    const GameObject* island = GetGameObject()->Parent();
+    const float underside = (island ? island->Position().y : GetGameObject()->Position().y) + kFieldUnderside;
+    for (std::size_t i = 0; i < rigidbodies.size(); ++i) {
+        RigidBody* body = rigidbodies[i].Get();
+        if (!body || !body->SolidContacts() || body->IsKinematic() ||
+            body->WorldBounds().Max().y >= underside)
+            continue;
+        if (!ControlledBody(i)) continue;
+        body->SetSolidContacts(false);
+        ++_falling;
     }
 }
 

@@ -23,6 +23,10 @@ class RigidbodyExploder : public Component, public ExploderSettings {
 public:
     /// Fastest turn of a cube, radians per second: a blasted island tumbles without spinning into a blur.
     static constexpr float kMaxAngularVelocity = 5.0f;
+    /// Height of the stage field's underside in the island's frame (the parent of this object). A cube
+    /// wholly below it can land on nothing any more: it falls on, seen as before, but stops meeting solid
+    /// colliders until the island's volumes let it go.
+    static constexpr float kFieldUnderside = -1.0f;
 
     /// Copies take the authored settings only: the bodies are handed over at runtime.
     using Settings = ExploderSettings;
@@ -48,10 +52,14 @@ public:
     /// Authoring: spreads those bodies over "Voxel", "Voxel2", "Voxel3" in turn.
     void DistributeVoxelsToLayers();
 
+protected:
+    void FixedUpdate() override;
+
 private:
     std::vector<WeakRef<RigidBody>> rigidbodies;
     std::vector<std::uint64_t> _handOuts;  ///< the pool's hand-out of each body's object (0: not pooled)
     bool _exploded = false;
+    std::size_t _falling = 0;  ///< bodies taken out of solid contacts since the blast
 };
 
 }  // namespace cubeisles

@@ -123,11 +123,13 @@ Backend& Backend::Get() {
 void Backend::CreateWorld() {
     _configuration = std::make_unique<btDefaultCollisionConfiguration>();
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
+    _triggerOverlap = std::make_unique<TriggerOverlap>(*_dispatcher, *_configuration, _exactTriggerOverlap);
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                        _configuration.get());
     _world->setGravity(ToBt(_gravity));
+    gDeactivationTime = _sleep.CalmSeconds;
     // Sleeping and static objects keep their boxes; we update the box of anything we move ourselves.
     _world->setForceUpdateAllAabbs(false);
     _filter = std::make_unique<PairFilter>(*this);
@@ -147,6 +149,7 @@ void Backend::DestroyWorld() {
     _solver.reset();
     _broadphase.reset();
     _dispatcher.reset();
+    _triggerOverlap.reset();
     _configuration.reset();
 }
 
@@ -202,6 +205,7 @@ bool Backend::Filter(const Proxy& a, const Proxy& b) const {
     if (!((_layerMasks[static_cast<std::size_t>(a.Layer)] >> static_cast<unsigned>(b.Layer)) & 1u))
         return false;
     if (a.Trigger || b.Trigger) return a.Body || b.Body;
+    if (a.PassThrough || b.PassThrough) return false;
     return a.Dynamic || b.Dynamic;
 }
 
@@ -457,10 +461,11 @@ void Backend::BodyEnabled(RigidBody& rb) {
     b.Own.Body = &rb;
     b.Own.Id = ++_nextId;
     b.Own.Dynamic = !rb._isKinematic;
+    b.Own.PassThrough = !rb._solidContacts;
     b.Scale = go->LossyScale();
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, &b.Motion, &_emptyShape, btVector3(1, 1, 1));
-    info.m_linearSleepingThreshold = kSleepLinearThreshold;
-    info.m_angularSleepingThreshold = kSleepAngularThreshold;
+    info.m_linearSleepingThreshold = _sleep.LinearThreshold;
+    info.m_angularSleepingThreshold = _sleep.AngularThreshold;
     b.Body = std::make_unique<btRigidBody>(info);
     b.Body->setUserPointer(&b.Own);
     b.Body->setFlags(b.Body->getFlags() | BT_DISABLE_WORLD_GRAVITY);  // gravity is ours, per body
@@ -533,6 +538,13 @@ void Backend::BodyTypeChanged(RigidBody& rb, bool wake) {
     if (!rb._state) return;
     ApplyBodyType(*rb._state);
     if (wake && !rb._isKinematic) SetSleeping(*rb._state, false);
+}
+
+void Backend::BodyContactsChanged(RigidBody& rb) {
+    if (!rb._state) return;
+    Proxy& own = rb._state->Own;
+    own.PassThrough = !rb._solidContacts;
+    QueueRefilter(own, own.PassThrough);
 }
 
 void Backend::ColliderEnabled(Collider& c) {
@@ -659,6 +671,27 @@ void Backend::SetSleeping(BodyState& b, bool asleep) {
     // Riding triggers sleep with their body, so a standing island's triggers cost nothing either.
     for (ColliderState* t : b.Triggers)
         if (t->Object) t->Object->setActivationState(asleep ? ISLAND_SLEEPING : ACTIVE_TAG);
+}
+
+void Backend::Stir(BodyState& b) {
+    if (_sleep.AnyMotionWakes) {
+        SetSleeping(b, false);  // restarts the calm count too
+        return;
+    }
+    // A body about to sleep (its count ran out at the last step) is left to it unless it now moves
+    // fast enough to be counted awake; one asleep is woken by any motion set on it.
+    const btRigidBody& body = *b.Body;
+    const int state = body.getActivationState();
+    const btScalar linear = body.getLinearSleepingThreshold(), angular = body.getAngularSleepingThreshold();
+    const bool moving = body.getLinearVelocity().length2() > linear * linear ||
+                        body.getAngularVelocity().length2() > angular * angular;
+    if (state == ISLAND_SLEEPING || (state == WANTS_DEACTIVATION && moving)) SetSleeping(b, false);
+}
+
+void Backend::SetSleepSettings(const PhysicsSleepSettings& settings) {
+    _sleep = settings;
+    // Bullet keeps the calm time process-wide.
+    gDeactivationTime = _sleep.CalmSeconds;
 }
 
 // --- the step ---
@@ -831,6 +864,10 @@ PhysicsStats Backend::Stats() const {
         if (!b->Own.InWorld) continue;
         ++s.Bodies;
         if (b->Body->isActive()) ++s.AwakeBodies;
+        if (b->Own.Dynamic) {
+            ++s.DynamicBodies;
+            if (!b->Body->isActive()) ++s.SleepingDynamicBodies;
+        }
     }
     s.CollisionObjects = _world->getNumCollisionObjects();
     s.OverlappingPairs = _world->getPairCache()->getNumOverlappingPairs();

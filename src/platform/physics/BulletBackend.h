@@ -22,6 +22,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TriggerOverlap.h"
 
 namespace cubeisles {
 
@@ -31,9 +32,7 @@ class RigidBody;
 namespace physics {
 
 // Settings the benchmark's Bullet-only baseline shares, so that both run the same simulation.
-inline constexpr float kSleepLinearThreshold = 0.5f;   ///< m/s below which a body may fall asleep
-inline constexpr float kSleepAngularThreshold = 0.5f;  ///< rad/s, the same for turning
-inline constexpr float kMaxMargin = 0.04f;             ///< Bullet's default collision margin
+inline constexpr float kMaxMargin = 0.04f;  ///< Bullet's default collision margin
 inline constexpr float kMinMass = 1e-6f;
 /// Steps a moved static collider stays awake (1 s): long enough to meet sleeping bodies where it went.
 inline constexpr int kStaticWakeSteps = 50;
@@ -68,7 +67,8 @@ struct Proxy {
     std::uint32_t Id = 0;          ///< unique per proxy; orders the two sides of a contact pair
     int Layer = -1;                ///< -1: pairs with nothing
     bool Trigger = false;
-    bool Dynamic = false;  ///< a body that is not kinematic
+    bool Dynamic = false;      ///< a body that is not kinematic
+    bool PassThrough = false;  ///< a body that pairs with triggers only (RigidBody::SolidContacts off)
     bool InWorld = false;
     std::int32_t PendingSlot = -1;   ///< in the add queue
     std::int32_t DirtySlot = -1;     ///< in the transform sync queue
@@ -133,6 +133,7 @@ public:
     void BodyDisabled(RigidBody& body);
     /// Mass, kinematic, gravity, constraints or damping changed.
     void BodyTypeChanged(RigidBody& body, bool wake);
+    void BodyContactsChanged(RigidBody& body);
     void ColliderEnabled(Collider& collider);
     void ColliderDisabled(Collider& collider);
     void ColliderGeometryChanged(Collider& collider);
@@ -145,6 +146,12 @@ public:
     /// Sets the body's angular velocity, kept under its maximum and off frozen axes.
     void SetAngularVelocity(BodyState& body, const btVector3& omega);
     void SetSleeping(BodyState& body, bool asleep);
+    /// After game code set a body's motion: wakes it when it sleeps, or when it is about to and the
+    /// motion is above the thresholds (any motion wakes it, and restarts its count, under AnyMotionWakes). An
+    /// awake body keeps counting towards sleep: the step restarts the count only if the motion is above the
+    /// thresholds, so that code which scales a velocity every step (damping) does not hold resting bodies
+    /// awake.
+    void Stir(BodyState& body);
 
     // --- the step ---
     void SyncTransforms();
@@ -152,6 +159,10 @@ public:
     void DispatchCallbacks() { _contacts.Dispatch(); }
 
     Vector3 Gravity() const { return _gravity; }
+    bool ExactTriggerOverlap() const { return _exactTriggerOverlap; }
+    const PhysicsSleepSettings& SleepSettings() const { return _sleep; }
+    void SetSleepSettings(const PhysicsSleepSettings& settings);
+    void SetExactTriggerOverlap(bool exact) { _exactTriggerOverlap = exact; }
     void SetGravity(Vector3 gravity);
     PhysicsStats Stats() const;
     /// Drops every body and starts an empty Bullet world (engine reset).
@@ -197,6 +208,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<TriggerOverlap> _triggerOverlap;
     std::unique_ptr<btDbvtBroadphase> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
@@ -204,6 +216,8 @@ private:
     btEmptyShape _emptyShape;
 
     Vector3 _gravity{0.0f, -9.81f, 0.0f};
+    PhysicsSleepSettings _sleep;
+    bool _exactTriggerOverlap = true;  ///< read by _triggerOverlap; kept over resets
     std::array<std::uint32_t, 32> _layerMasks{};
     std::uint64_t _layerRevision = 0;
     bool _refilterAll = false;

@@ -35,6 +35,18 @@ Vector3 PhysicsWorld::Gravity() const {
 void PhysicsWorld::SetGravity(Vector3 gravity) {
     _backend->SetGravity(gravity);
 }
+bool PhysicsWorld::ExactTriggerOverlap() const {
+    return _backend->ExactTriggerOverlap();
+}
+void PhysicsWorld::SetExactTriggerOverlap(bool exact) {
+    _backend->SetExactTriggerOverlap(exact);
+}
+const PhysicsSleepSettings& PhysicsWorld::SleepSettings() const {
+    return _backend->SleepSettings();
+}
+void PhysicsWorld::SetSleepSettings(const PhysicsSleepSettings& settings) {
+    _backend->SetSleepSettings(settings);
+}
 PhysicsStats PhysicsWorld::Stats() const {
     return _backend->Stats();
 }

@@ -73,7 +73,7 @@ void RigidBody::SetVelocity(Vector3 velocity) {
     if (!_state) return;
     btRigidBody& body = *_state->Body;
     body.setLinearVelocity(ToBt(velocity) * body.getLinearFactor());
-    if (!_isKinematic && velocity.SqrLength() > 0) Backend::Get().SetSleeping(*_state, false);
+    if (!_isKinematic && velocity.SqrLength() > 0) Backend::Get().Stir(*_state);
 }
 
 Vector3 RigidBody::AngularVelocity() const {
@@ -84,7 +84,13 @@ void RigidBody::SetAngularVelocity(Vector3 angularVelocity) {
     _angularVelocity = angularVelocity;
     if (!_state) return;
     Backend::Get().SetAngularVelocity(*_state, ToBt(angularVelocity));
-    if (!_isKinematic && angularVelocity.SqrLength() > 0) Backend::Get().SetSleeping(*_state, false);
+    if (!_isKinematic && angularVelocity.SqrLength() > 0) Backend::Get().Stir(*_state);
+}
+
+void RigidBody::SetSolidContacts(bool solid) {
+    if (solid == _solidContacts) return;
+    _solidContacts = solid;
+    if (_state) Backend::Get().BodyContactsChanged(*this);
 }
 
 void RigidBody::Sleep() {

@@ -59,6 +59,7 @@ struct RigidBodySettings {
     float _maxAngularVelocity = 7.0f;
     bool _isKinematic = false;
     bool _useGravity = true;
+    bool _solidContacts = true;  ///< see RigidBody::SolidContacts
     bool _asleep = false;  ///< Sleep() asked for while outside the simulation: the body enters it asleep
     RigidbodyConstraints _constraints = RigidbodyConstraints::None;
     Vector3 _velocity;         ///< kept while outside the simulation
@@ -100,6 +101,12 @@ public:
     /// World-space radians per second.
     Vector3 AngularVelocity() const;
     void SetAngularVelocity(Vector3 angularVelocity);
+
+    /// Whether the body meets solid colliders; true unless changed. A body that does not passes through
+    /// every solid collider (and they through it) while triggers still see it come and go: debris that
+    /// has fallen where it can land on nothing costs the simulation no contacts.
+    bool SolidContacts() const { return _solidContacts; }
+    void SetSolidContacts(bool solid);
 
     /// Stops the body and lets it sleep until something wakes it (a force, a dynamic body that hits it).
     void Sleep();

@@ -1,5 +1,6 @@
 #include "platform/render/Image.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/core/PlatformLog.h"
@@ -75,6 +76,26 @@ Image Image::LoadPng(const std::string& path) {
     if (!data) {
         PlatformLog::Write(LogKind::Error,
                            "Image: could not read " + path + " (" + std::string(stbi_failure_reason()) + ")");
+        return {};
+    }
+    Image img(w, h);
+    std::memcpy(img._pixels.data(), data, img._pixels.size());
+    stbi_image_free(data);
+    return img;
+}
+
+Image Image::DecodePng(std::string_view bytes) {
+    // stb takes an int length; anything larger is no picture this game could use.
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        PlatformLog::Write(LogKind::Error, "Image: no PNG data to decode");
+        return {};
+    }
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!data) {
+        PlatformLog::Write(LogKind::Error,
+                           "Image: could not decode PNG data (" + std::string(stbi_failure_reason()) + ")");
         return {};
     }
     Image img(w, h);

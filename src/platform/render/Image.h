@@ -1,9 +1,11 @@
 #pragma once
-// An RGBA picture in memory (8 bits a channel, rows from the top), read from and written to PNG files.
+// An RGBA picture in memory (8 bits a channel, rows from the top), read from and written to PNG files
+// and decoded from PNG bytes in memory.
 // Screenshots and render-texture reads come back as one.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cubeisles {
@@ -33,6 +35,8 @@ public:
     bool SavePng(const std::string& path) const;
     /// Reads a PNG (or any picture stb_image knows); an empty image and a log entry on failure.
     static Image LoadPng(const std::string& path);
+    /// Decodes a PNG held in memory (a download); an empty image and a log entry when it is not one.
+    static Image DecodePng(std::string_view bytes);
 
 private:
     int _width = 0;

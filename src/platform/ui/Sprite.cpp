@@ -33,4 +33,10 @@ void Sprite::SetPixels(Image pixels) {
     ++_version;
 }
 
+Image Sprite::ExchangePixels(Image pixels) {
+    std::swap(_pixels, pixels);
+    ++_version;
+    return pixels;
+}
+
 }  // namespace cubeisles

@@ -23,6 +23,8 @@ public:
     const Image& Pixels() const { return _pixels; }
     /// Replaces the pixels; backends upload them again.
     void SetPixels(Image pixels);
+    /// Replaces the pixels and hands the old ones back, so that a stream of frames can reuse them.
+    Image ExchangePixels(Image pixels);
     /// Unique for the life of the process; backends key their textures on it.
     std::uint32_t Id() const { return _id; }
     /// Changes whenever the pixels change.

@@ -1,5 +1,5 @@
 // The screen opener: which game-over offer a miss gets, the HUD opened from the player record, and the
-// entry points of the rewards economy that this build does not have.
+// entry points of the rewards economy when the economy has not been made.
 
 #include <gtest/gtest.h>
 
@@ -86,9 +86,9 @@ TEST_F(UIControllerTest, HudOpensFromThePlayerRecordAfterTheOldScreensClose) {
     EXPECT_TRUE(LogContains(LogKind::Warning, "Level controller is NULL!"));
     EXPECT_TRUE(LogContains(LogKind::Warning, "Toggle Banner: True"));
 
-    // Its customization action reaches the economy's entry point, which is not there.
+    // Its customization action reaches the economy's entry point, which has no controllers here.
     params.OpenCustomizationPanel();
-    EXPECT_TRUE(LogContains(LogKind::Warning, "Customization panel is NOT available"));
+    EXPECT_TRUE(LogContains(LogKind::Error, "Customization controllers are NOT initialized!"));
     EXPECT_EQ(Hud(), hud);
 }
 
@@ -100,7 +100,7 @@ TEST_F(UIControllerTest, EconomyEntryPointsOpenNothingWithoutTheEconomy) {
     auto roulette = std::make_shared<ObservableModel<RouletteViewModel>>();
     UIController::InitOrUpdateRoulette(roulette);
     Seconds(0.5f);
-    EXPECT_TRUE(LogContains(LogKind::Warning, "Customization panel is NOT available"));
+    EXPECT_TRUE(LogContains(LogKind::Error, "Customization controllers are NOT initialized!"));
     for (const char* what : {"Loot boxes are NOT initialized!", "Prize machine controller is NULL!"})
         EXPECT_TRUE(LogContains(LogKind::Error, what)) << what;
     EXPECT_EQ(roulette->Data.Items.Count, 0) << "no roulette without its controllers";

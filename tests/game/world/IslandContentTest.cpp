@@ -103,5 +103,63 @@ TEST_F(IslandContentTest, ABlastedDesignThrowsEveryCubeAndTheyFallUnderGravity) 
     EXPECT_GT(moved, static_cast<int>(model.size()) * 3 / 4);
 }
 
+TEST_F(IslandContentTest, BlastedCubesThatFellBelowTheFieldStopMeetingSolidsUntilHandedOutAgain) {
+    auto data = LoadIslandTemplate(IslandsDir() / "00_Tower.json");
+    ASSERT_TRUE(data.has_value());
+    IslandFactory::CreateCubePool(IslandFactory::kCubePoolSize);
+    SceneController scene({IslandFactory::BuildTemplate(*data)});
+    VolumeBehaviour* volume = scene.CurrentIsland()->VoxelVolume();
+    Frames(6);
+    ASSERT_TRUE(volume->IsSpawned());
+    RigidbodyExploder* exploder = volume->Exploder();
+    exploder->Explode(volume->GetGameObject()->TransformPoint({0, 1.0f, -1.5f}), nullptr);
+    Steps(90);
+    const float underside =
+        scene.CurrentIsland()->GetGameObject()->Position().y + RigidbodyExploder::kFieldUnderside;
+    int below = 0, onField = 0;
+    std::vector<RigidBody*> bodies;
+    for (std::size_t i = 0; i < exploder->Rigidbodies().size(); ++i) {
+        RigidBody* body = exploder->ControlledBody(i);
+        if (!body || !body->IsInSimulation()) continue;
+        bodies.push_back(body);
+        if (body->WorldBounds().Max().y < underside - 0.5f) {
+            ++below;
+            EXPECT_FALSE(body->SolidContacts());
+        } else if (body->WorldBounds().Min().y > underside + 0.5f) {
+            ++onField;
+            EXPECT_TRUE(body->SolidContacts());
+        }
+    }
+    EXPECT_GT(below, 0);
+    EXPECT_GT(onField, 0);
+    exploder->Initialize(bodies);
+    for (RigidBody* body : bodies) EXPECT_TRUE(body->SolidContacts());
+}
+
+TEST_F(IslandContentTest, DebrisThatSettlesOnTheFieldFallsAsleep) {
+    // Three layers of cubes blown apart; what comes to rest on the field must stop costing the
+    // simulation, however it lies against its neighbours (a heap sleeps only once all of it is calm).
+    IslandFactory::CreateCubePool(400);
+    SceneController scene({IslandFactory::BuildTemplate(SampleIsland("A", 300))});
+    VolumeBehaviour* volume = scene.CurrentIsland()->VoxelVolume();
+    Frames(6);
+    ASSERT_TRUE(volume->IsSpawned());
+    RigidbodyExploder* exploder = volume->Exploder();
+    exploder->Explode(volume->GetGameObject()->TransformPoint({0, 0.5f, -4.0f}), nullptr);
+    Steps(600);
+    const float underside =
+        scene.CurrentIsland()->GetGameObject()->Position().y + RigidbodyExploder::kFieldUnderside;
+    int onField = 0, asleep = 0;
+    for (std::size_t i = 0; i < exploder->Rigidbodies().size(); ++i) {
+        RigidBody* body = exploder->ControlledBody(i);
+        if (!body || !body->IsInSimulation() || body->WorldBounds().Min().y < underside) continue;
+        ++onField;
+        asleep += body->IsSleeping() ? 1 : 0;
+    }
+    EXPECT_GT(onField, 100);
+    EXPECT_GE(asleep * 10, onField * 9) << asleep << " of " << onField << " asleep";
+    EXPECT_EQ(PhysicsWorld::Instance().Stats().SleepingDynamicBodies, asleep);
+}
+
 }  // namespace
 }  // namespace cubeisles::test

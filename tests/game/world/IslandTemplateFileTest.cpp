@@ -243,6 +243,38 @@ TEST_F(ShippedIslands, EveryFileLoadsAndEachTypeHasOneFileNamedForIt) {
     EXPECT_EQ(static_cast<int>(ids.size()), IslandTypesCount);
 }
 
+TEST_F(ShippedIslands, OutlinesPlaceEachDesignAndTheFullReadMatchesTheOneAtStartUp) {
+    LogCapture log;
+    const std::vector<IslandTemplateData> outlines = LoadIslandOutlines(kShippedIslands);
+    ASSERT_EQ(outlines.size(), Islands->size());
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        const IslandTemplateData& outline = outlines[i];
+        const IslandTemplateData& full = (*Islands)[i];
+        SCOPED_TRACE(outline.SourcePath);
+        EXPECT_TRUE(outline.Outline);
+        EXPECT_FALSE(full.Outline);
+        EXPECT_EQ(outline.SourcePath, full.SourcePath);
+        EXPECT_EQ(outline.Id, full.Id);
+        EXPECT_EQ(outline.IslandType, full.IslandType);
+        EXPECT_EQ(outline.HasKey(), full.HasKey());
+        EXPECT_EQ(outline.SceneSpan(), full.SceneSpan());
+        EXPECT_TRUE(outline.VoxelVolume.Cubes.empty() && outline.Materials.empty() &&
+                    outline.Volumes.empty());
+        const IslandTemplateData* read = CompleteIslandTemplate(outline);
+        ASSERT_NE(read, nullptr);
+        EXPECT_FALSE(read->Outline);
+        EXPECT_EQ(read->Id, full.Id);
+        EXPECT_EQ(read->VoxelVolume.Cubes.size(), full.VoxelVolume.Cubes.size());
+        EXPECT_EQ(read->Volumes.size(), full.Volumes.size());
+        EXPECT_EQ(read->Obstacles.size(), full.Obstacles.size());
+        // Read once: a copy of the outline is served the same design.
+        IslandTemplateData copy = outline;
+        EXPECT_EQ(CompleteIslandTemplate(copy), read);
+        EXPECT_EQ(CompleteIslandTemplate(full), &full);
+    }
+    EXPECT_TRUE(log.Lines.empty()) << log.Lines.front();
+}
+
 TEST_F(ShippedIslands, LayoutsAreSubstantialColourfulAndInsideTheirBoxes) {
     int keys = 0;
     for (const auto& island : *Islands) {
@@ -601,6 +633,66 @@ TEST(IslandTemplateFileTest, AMalformedFileIsLoggedWithItsPathAndReasonAndSkippe
             "[IslandTemplateFile] : Island template " + bad.string() + " is skipped: " + c.Reason;
         EXPECT_EQ(log.Lines[0].substr(0, expected.size()), expected) << log.Lines[0];
     }
+}
+
+TEST(IslandTemplateFileTest, AnOutlineSkipsTheBodyWhichIsCheckedWhenTheDesignIsNeeded) {
+    const struct {
+        const char* Name;
+        std::string Text;
+        bool OutlineReads;    ///< the catalogue takes it
+        std::string Refusal;  ///< the reason given when the file is refused (at once or when needed)
+    } cases[] = {
+        {"brackets and quotes inside body strings",
+         With(kMinimal, R"("Blue": {)", R"("Comment": "}] \"{[", "Blue": {)"), true, ""},
+        {"a broken cube list", With(kMinimal, R"("Material": "Blue")", R"("Material": "Plum")"), true,
+         "field \"VoxelVolume.Cubes[1].Material\" names no material of \"Materials\": \"Plum\""},
+        {"bad JSON in the body", With(kMinimal, R"("CubeSize": [0.5, 0.5, 0.5],)", R"("CubeSize" [0.5],)"),
+         true, "not valid JSON ("},
+        {"a broken head", With(kMinimal, R"("IslandType": "Pyramid")", R"("IslandType": "Teapot")"), false,
+         "field \"IslandType\" names no island type: \"Teapot\""},
+        {"a misspelt head field", With(kMinimal, R"("Shooter": {})", R"("Shooter": {"Elevaton": 3})"), false,
+         "unknown field \"Shooter.Elevaton\""},
+        {"text the scan cannot follow", With(kMinimal, R"("ExitPoint")", R"("ExitPoint" "broken")"), false,
+         "not valid JSON ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        auto path = folder.Write("00_design.json", c.Text);
+        LogCapture log;
+        auto outlines = LoadIslandOutlines(folder.Path);
+        ASSERT_EQ(outlines.size(), c.OutlineReads ? 1u : 0u);
+        if (c.OutlineReads) {
+            EXPECT_TRUE(log.Lines.empty());
+            const IslandTemplateData* design = CompleteIslandTemplate(outlines[0]);
+            EXPECT_EQ(design != nullptr, c.Refusal.empty());
+            if (design) {
+                EXPECT_EQ(design->VoxelVolume.Cubes.size(), 2u);
+            }
+            // A refused design is named once, however often a level asks for it.
+            EXPECT_EQ(CompleteIslandTemplate(outlines[0]), design);
+        }
+        ASSERT_EQ(log.Lines.size(), c.Refusal.empty() ? 0u : 1u);
+        if (!c.Refusal.empty()) {
+            const std::string expected =
+                "[IslandTemplateFile] : Island template " + path.string() + " is skipped: " + c.Refusal;
+            EXPECT_EQ(log.Lines[0].substr(0, expected.size()), expected) << log.Lines[0];
+        }
+    }
+}
+
+TEST(IslandTemplateFileTest, ADesignFileThatNowHoldsAnotherDesignIsRefusedWhenNeeded) {
+    TempFolder folder;
+    auto path = folder.Write("00_design.json", kMinimal);
+    auto outlines = LoadIslandOutlines(folder.Path);
+    ASSERT_EQ(outlines.size(), 1u);
+    folder.Write("00_design.json", With(kMinimal, "0f3c2a1e-8b7d-4c6e-9a5f-1b2c3d4e5f60",
+                                        "7a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"));
+    LogCapture log;
+    EXPECT_EQ(CompleteIslandTemplate(outlines[0]), nullptr);
+    ASSERT_EQ(log.Lines.size(), 1u);
+    EXPECT_NE(log.Lines[0].find(path.string() + " is skipped: it now holds design "), std::string::npos)
+        << log.Lines[0];
 }
 
 TEST(IslandTemplateFileTest, ASecondFileWithTheSameIdIsSkipped) {

@@ -5,7 +5,9 @@
 
 #include "game/world/SceneController.h"
 #include "game/world/StageFieldMaterialController.h"
+#include "game/world/UnseenDebris.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/CameraBrain.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/VirtualCamera.h"
 #include "support/WorldTestSupport.h"
@@ -112,6 +114,39 @@ TEST_F(SceneControllerTest, MovesToTheNextIslandAndDisposesTheClearedOne) {
     scene.SpawnIsland(C());
     ASSERT_EQ(scene.Islands().size(), 2u);
     EXPECT_EQ(scene.NextIsland()->GetGameObject()->Position(), (Vector3{0, 0, 200}));
+}
+
+TEST_F(SceneControllerTest, AClearedIslandIsHiddenOnceTheCameraHasSettledOnTheNextOne) {
+    // The camera blends over 1 s to the next island; the cleared one would stay for its 3 s hide delay.
+    // Nothing of it is seen once the blend is over, so it goes then, unless the saving is switched off.
+    struct Case {
+        bool Rest;
+        float VisibleUntil, HiddenBy;  ///< seconds after the move
+    };
+    for (const Case c : {Case{true, 0.9f, 1.3f}, Case{false, 2.9f, 3.1f}}) {
+        SCOPED_TRACE(c.Rest ? "debris rests" : "switched off");
+        Engine::Reset();
+        UnseenDebris::SetRests(c.Rest);
+        IslandTemplateData slow = SampleIsland("A", 10, 20.0f);
+        slow.HideDelay = 3.0f;
+        slow.DisposeDelay = 1.0f;
+        SceneController scene(
+            {IslandFactory::BuildTemplate(slow), IslandFactory::BuildTemplate(SampleIsland("B", 10, 30.0f))});
+        auto* brain = GameObject::Create("Brain")->AddComponent<CameraBrain>();
+        brain->DefaultBlend.Duration = 1.0f;
+        Seconds(0.1f);
+        ASSERT_EQ(brain->ActiveCamera(), scene.CurrentIsland()->GetVirtualCamera());
+        WeakRef<GameObject> first = scene.CurrentIsland()->GetGameObject();
+        scene.MoveToNextIsland();
+        Seconds(c.VisibleUntil);
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(first->ActiveSelf());
+        Seconds(c.HiddenBy - c.VisibleUntil);
+        EXPECT_FALSE(brain->IsBlending());
+        ASSERT_TRUE(first);
+        EXPECT_FALSE(first->ActiveSelf());
+    }
+    UnseenDebris::SetRests(true);
 }
 
 TEST_F(SceneControllerTest, SnapsTheCurrentIslandToTheOriginKeepingTheLayout) {

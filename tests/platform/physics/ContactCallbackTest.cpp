@@ -87,6 +87,57 @@ TEST_F(ContactCallbackTest, TriggerEnterAndExitFireOnceOnBothObjects) {
     EXPECT_EQ(Stats().TrackedContacts, 0);
 }
 
+TEST_F(ContactCallbackTest, TriggersMeetTheShapesTheyOverlapNotTheirBoxes) {
+    // A turned volume's corner and a ball off a box's corner overlap in their boxes only; a trigger sees
+    // just what overlaps in shape.
+    struct Case {
+        const char* Name;
+        float Turn;  ///< the volume's turn about Y, degrees
+        bool BallVisitor;
+        Vector3 At;
+        bool Enters;
+    };
+    const Case cases[] = {
+        {"box inside", 0, false, {0.5f, 0, 0}, true},
+        {"box on the face", 0, false, {1.49f, 0, 0}, true},
+        {"box clear of the face", 0, false, {1.56f, 0, 0}, false},
+        {"box in the turned volume's box, past its corner", 45, false, {1.9f, 0, 1.9f}, false},
+        {"box across the turned volume's face", 45, false, {1.5f, 0, 0}, true},
+        {"ball off the corner, inside the box around both", 0, true, {1.35f, 1.35f, 1.35f}, false},
+        {"ball on the face", 0, true, {1.45f, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Engine::Reset();
+        GameObject* volume = Box("volume", {0, 0, 0}, Motion::Static, {2, 2, 2});
+        volume->SetRotation(Quaternion::Euler(0, c.Turn, 0));
+        volume->GetComponent<BoxCollider>()->SetIsTrigger(true);
+        auto* log = volume->AddComponent<ContactLog>();
+        GameObject* visitor = c.BallVisitor ? Ball("visitor", c.At, 0.5f) : Box("visitor", c.At);
+        visitor->GetComponent<RigidBody>()->SetUseGravity(false);
+        Steps(2);
+        EXPECT_EQ(log->Events, c.Enters ? Events{"enter visitor"} : Events{});
+    }
+}
+
+TEST_F(ContactCallbackTest, ABodyRestingOnATriggerFaceStaysInUntilItClearlyLeaves) {
+    GameObject* volume = Box("volume", {0, 0, 0}, Motion::Static, {2, 2, 2});
+    volume->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    auto* log = volume->AddComponent<ContactLog>();
+    GameObject* visitor = Box("visitor", {1.45f, 0, 0});
+    visitor->GetComponent<RigidBody>()->SetUseGravity(false);
+    Steps(2);
+    ASSERT_EQ(log->Events, Events{"enter visitor"});
+    // Just past the face, within the distance Bullet holds its own contacts by: still in.
+    visitor->SetPosition({1.51f, 0, 0});
+    Steps(2);
+    EXPECT_EQ(log->Events, Events{"enter visitor"});
+    visitor->SetPosition({1.6f, 0, 0});
+    Steps(2);
+    EXPECT_EQ(log->Events, (Events{"enter visitor", "exit visitor"}));
+    EXPECT_EQ(Stats().TrackedContacts, 0);
+}
+
 TEST_F(ContactCallbackTest, LeavingTheSimulationEndsTriggerContacts) {
     GameObject* volume = Box("volume", {0, 0, 0}, Motion::Static, {4, 4, 4});
     volume->GetComponent<BoxCollider>()->SetIsTrigger(true);

@@ -186,6 +186,55 @@ TEST_F(RigidBodyTest, SleepingBodyStaysUntilWokenOrPushed) {
     EXPECT_GT(box->Position().z, 0.0f);
 }
 
+TEST_F(RigidBodyTest, DampingEveryStepLetsARestingBodySleepAndAFastOneMove) {
+    Box("ground", {0, -0.5f, 0}, Motion::Static, {10, 1, 10});
+    GameObject* box = Box("box", {0, 0.5f, 0});
+    auto* body = box->GetComponent<RigidBody>();
+    // A damping volume scales the velocity of what is inside it every step; that alone must not keep a
+    // resting body awake for ever.
+    int steps = 0;
+    while (!body->IsSleeping() && steps < 250) {
+        body->SetVelocity(body->Velocity() * 0.9f);
+        Steps(1);
+        ++steps;
+    }
+    EXPECT_TRUE(body->IsSleeping()) << "still awake after " << steps << " steps";
+    // A velocity worth the name still wakes it and moves it.
+    body->SetVelocity({2, 0, 0});
+    EXPECT_FALSE(body->IsSleeping());
+    Steps(10);
+    EXPECT_GT(box->Position().x, 0.2f);
+}
+
+TEST_F(RigidBodyTest, ABodyWithoutSolidContactsPassesThroughSolidsWhileTriggersStillSeeIt) {
+    Box("ground", {0, -0.5f, 0}, Motion::Static, {10, 1, 10});
+    GameObject* volume = Box("volume", {0, -3, 0}, Motion::Static, {4, 4, 4});
+    volume->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    auto* log = volume->AddComponent<test::ContactLog>();
+    GameObject* resting = Box("resting", {-2, 0.5f, 0});
+    GameObject* falling = Box("falling", {2, 0.5f, 0});
+    Steps(25);
+    ASSERT_NEAR(resting->Position().y, 0.5f, 0.05f);
+    ASSERT_NEAR(falling->Position().y, 0.5f, 0.05f);
+    auto* body = falling->GetComponent<RigidBody>();
+    body->SetSolidContacts(false);
+    EXPECT_FALSE(body->SolidContacts());
+    Steps(90);
+    EXPECT_LT(falling->Position().y, -8.0f);
+    EXPECT_NEAR(resting->Position().y, 0.5f, 0.05f);
+    EXPECT_EQ(log->Events, (std::vector<std::string>{"enter falling", "exit falling"}));
+
+    // Back on, it meets solids again; a pooled copy takes the switch as it was.
+    falling->SetPosition({2, 2, 0});
+    body->SetVelocity({});
+    body->SetSolidContacts(true);
+    Steps(60);
+    EXPECT_NEAR(falling->Position().y, 0.5f, 0.05f);
+    body->SetSolidContacts(false);
+    GameObject* copy = GameObject::Instantiate(falling);
+    EXPECT_FALSE(copy->GetComponent<RigidBody>()->SolidContacts());
+}
+
 TEST_F(RigidBodyTest, BoundsFollowTheTransformAndGiveTheClosestPoint) {
     GameObject* turned = Box("turned", {1, 0, 0}, Motion::Static, {2, 2, 2});
     turned->SetRotation(Quaternion::AngleAxis(45, Vector3::Up()));

@@ -64,9 +64,15 @@ class EndpointTest(support.ServerTestCase):
         answer = self.post("/tracker/updatePlayerAppsFlyerAttributes",
                            {"playerId": pid, "conversionData": '{"af_status":"Organic","media_source":"x"}'})
         self.assertEqual(answer.json, {"ServerReturnCode": 0, "refSource": "Organic"})
-        # The cross-promotion endpoint answers with its envelope while there is nothing to promote.
-        self.assertEqual(self.post("/crossPromotion/getPromotion", {"playerId": pid, "gameId": "22"}).code,
-                         support.gm_server.NOTHING_TO_OFFER)
+        # The next promotion after the one last shown, every link of it back at this server.
+        promotion = self.post("/crossPromotion/getPromotion",
+                              {"playerId": pid, "gameId": "22", "shownPromotions": "101", "lastPromotionId": "101"})
+        self.assertEqual((promotion.code, promotion.json["id"]), (0, "102"), promotion.text)
+        for key in ("videoUrl", "impressionUrl", "storeUrl", "adjustUrl"):
+            self.assertTrue(promotion.json[key].startswith(self.server.base_url + "/"), key)
+        # The promotion request carries the low 32 bits of the player id: a wider number is no such request.
+        self.assertEqual(self.post("/crossPromotion/getPromotion", {"playerId": str(1 << 40), "gameId": "22"}).code,
+                         support.gm_server.MALFORMED)
         self.assertEqual(stored.request_counts()["initialize"], 1)
         self.assertNotIn("device-1", self.server_log.getvalue(), "device ids stay off the console")
         self.assertNotIn("tok-1", self.server_log.getvalue())
