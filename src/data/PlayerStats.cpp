@@ -241,34 +241,36 @@ void PlayerStats::PopulateFromPlayerPrefs(const std::string& statKey) {
 void PlayerStats::SaveToPlayerPrefs(const std::string& statKey, const StatType& type) {
     PreferenceStore& store = PreferenceStore::Current();
     constexpr const char* kPrefix = "SaveToPlayerPrefs";
-    auto saved = [&](const std::string& value) {
-        Log().Debug("Value " + value + " with Key " + statKey + " Saved", kPrefix);
+    // Saves run every few seconds for the whole game: the line is composed only when it is written.
+    auto saved = [&](auto text) {
+        if (Log().WritesDebug())
+            Log().Debug("Value " + std::string(text()) + " with Key " + statKey + " Saved", kPrefix);
     };
     switch (type.Kind) {
         case StatKind::Int32: {
             const auto v = Get<std::int32_t>(statKey);
             store.SetInt(statKey, v);
-            return saved(std::to_string(v));
+            return saved([&] { return std::to_string(v); });
         }
         case StatKind::Float: {
             const auto v = Get<float>(statKey);
             store.SetFloat(statKey, v);
-            return saved(FloatText(v));
+            return saved([&] { return FloatText(v); });
         }
         case StatKind::Text: {
             const auto v = Get<std::string>(statKey);  // an absent text is written as the empty one
             store.SetString(statKey, v);
-            return saved(v);
+            return saved([&] { return v; });
         }
         case StatKind::Bool: {
             const auto v = Get<bool>(statKey);
             store.SetBool(statKey, v);
-            return saved(QorLog::Bool(v));
+            return saved([&] { return QorLog::Bool(v); });
         }
         case StatKind::Int64: {
             const auto v = Get<std::int64_t>(statKey);
             store.SetLong(statKey, v);
-            return saved(std::to_string(v));
+            return saved([&] { return std::to_string(v); });
         }
         default:
             break;
@@ -281,7 +283,7 @@ void PlayerStats::SaveToPlayerPrefs(const std::string& statKey, const StatType& 
     if (entry.GetStatType().Kind == StatKind::DateTime) {
         if (auto* date = dynamic_cast<DateStat*>(&entry)) {
             store.SetLong(statKey, date->Current);
-            return saved(DateText(date->Current));
+            return saved([&] { return DateText(date->Current); });
         }
     }
     throw InvalidCastException();
@@ -305,7 +307,8 @@ PreferenceSaveResult PlayerStats::SaveDirtyStats() {
         const StatType type = entry->GetStatType();
         SaveToPlayerPrefs(key, type);
         entry->SetIsDirty(false);
-        Log().Debug(" " + key + " stat saved as " + std::string(type.Name), "SaveTimerCoroutine");
+        if (Log().WritesDebug())
+            Log().Debug(" " + key + " stat saved as " + std::string(type.Name), "SaveTimerCoroutine");
     }
     // What the file could not take stays with the store, which reads it back and writes it with the next
     // save; so the entries are clean either way, and a save with nothing dirty still retries.

@@ -25,6 +25,10 @@ public:
     QorLog(std::string componentName, DebugLevels debugLevel, Errors errors = Errors::FollowSwitch);
 
     void Debug(std::string_view log, std::string_view prefix = {}) const;
+    /// Whether Debug writes anything: a caller on a frequent path can skip composing the line otherwise.
+    bool WritesDebug() const {
+        return IsDebugModeOn && static_cast<int>(DebugLevel) <= static_cast<int>(DebugLevels::Debug);
+    }
     void Info(std::string_view log, std::string_view prefix = {}) const;
     void Warning(std::string_view log, std::string_view prefix = {}) const;
     void Exception(std::string_view log, std::string_view prefix = {}) const;

@@ -67,11 +67,11 @@ int ShootingPathVisualizer::ActiveMarkers() const {
 void ShootingPathVisualizer::Publish() {
     PathMarkers* renderer = _renderer.Get();
     if (!renderer) return;
-    std::vector<Vector3> points;
+    _published.clear();
     for (auto& m : sampleVisualizers)
         if (GameObject* marker = m.Get(); marker && marker->ActiveSelf())
-            points.push_back(marker->Position());
-    renderer->SetPoints(points);
+            _published.push_back(marker->Position());
+    renderer->SetPoints(_published);
 }
 
 void ShootingPathVisualizer::RemapReferences(const ReferenceMap& copies) {

@@ -50,6 +50,7 @@ private:
     void Publish();
 
     WeakRef<PathMarkers> _renderer;
+    std::vector<Vector3> _published;  ///< reused: the path is published on every drag move
 };
 
 }  // namespace cubeisles

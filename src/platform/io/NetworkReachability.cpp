@@ -31,12 +31,10 @@ bool IsHostOnly(std::string_view name) {
         name, {"docker", "veth", "virbr", "br-", "lxc", "lxd", "vmnet", "vboxnet", "ifb", "dummy"});
 }
 
-}  // namespace
-
-std::vector<NetworkInterfaceFacts> Reachability::Interfaces() {
-    std::vector<NetworkInterfaceFacts> result;
+void ReadInterfaces(std::vector<NetworkInterfaceFacts>& result) {
+    result.clear();
     ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return result;
+    if (getifaddrs(&list) != 0) return;
     for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
         if (!entry->ifa_name) continue;
         NetworkInterfaceFacts* facts = nullptr;
@@ -58,6 +56,13 @@ std::vector<NetworkInterfaceFacts> Reachability::Interfaces() {
         }
     }
     freeifaddrs(list);
+}
+
+}  // namespace
+
+std::vector<NetworkInterfaceFacts> Reachability::Interfaces() {
+    std::vector<NetworkInterfaceFacts> result;
+    ReadInterfaces(result);
     return result;
 }
 
@@ -73,7 +78,10 @@ NetworkReachability Reachability::Classify(const std::vector<NetworkInterfaceFac
 
 NetworkReachability Reachability::Current() {
     if (auto& source = OverrideSlot()) return source();
-    return Classify(Interfaces());
+    // Polled every second for as long as the game runs: the list is kept rather than grown anew each time.
+    thread_local std::vector<NetworkInterfaceFacts> interfaces;
+    ReadInterfaces(interfaces);
+    return Classify(interfaces);
 }
 
 void Reachability::SetOverride(std::function<NetworkReachability()> source) {

@@ -52,7 +52,15 @@ void ContactTracker::Began(const btPersistentManifold& m) {
     if (it == _pairs.end()) {
         if (!a.Trigger && !b.Trigger && !ListensForContacts(*a.Reporter) && !ListensForContacts(*b.Reporter))
             return;
-        it = _pairs.emplace(key, Pair{}).first;
+        if (_spareNodes.empty()) {
+            it = _pairs.emplace(key, Pair{}).first;
+        } else {
+            PairMap::node_type node = std::move(_spareNodes.back());
+            _spareNodes.pop_back();
+            node.key() = key;
+            node.mapped() = Pair{};
+            it = _pairs.insert(std::move(node)).position;
+        }
     }
     Pair& p = it->second;
     if (p.Manifolds++ > 0) return;
@@ -104,7 +112,7 @@ void ContactTracker::Dispatch() {
             Deliver(copy, true);
         } else {
             Pair copy = p;
-            _pairs.erase(it);
+            _spareNodes.push_back(_pairs.extract(it));
             if (copy.Reported && copy.Trigger) Deliver(copy, false);
         }
     }

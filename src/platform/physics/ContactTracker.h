@@ -53,8 +53,12 @@ private:
 
     void Deliver(const Pair& pair, bool enter);
 
-    std::unordered_map<std::uint64_t, Pair> _pairs;
+    using PairMap = std::unordered_map<std::uint64_t, Pair>;
+    PairMap _pairs;
     std::vector<std::uint64_t> _queue;
+    // Nodes of pairs that ended, kept for the next pairs to begin: contacts come and go every step of a
+    // blast, and a node allocated for each would make the heap the busiest part of the dispatch.
+    std::vector<PairMap::node_type> _spareNodes;
 };
 
 }  // namespace physics
