@@ -84,8 +84,10 @@ void AutoplayPlayer::Awake() {
     _choices = std::make_unique<SeededRandom>(Seed ^ 0x9E3779B97F4A7C15ULL);
     // Likewise the promotions': whether a run meets any leaves the other draws alone.
     _promotionChoices = std::make_unique<SeededRandom>(Seed ^ 0xC2B2AE3D27D4EB4FULL);
-    // And the shop's, so that visiting it leaves the popups' choices as they were.
-    _shopChoices = std::make_unique<SeededRandom>(Seed ^ 0x165667B19E3779F9ULL);
+    // And the shop's, so that visiting it leaves the popups' choices as they were. It starts from the same
+    // seed as the promotions' generator: the two decide unrelated things, and each keeps its sequence
+    // whether or not a run meets the other.
+    _shopChoices = std::make_unique<SeededRandom>(Seed ^ 0xC2B2AE3D27D4EB4FULL);
     _launched =
         ProjectileBehaviour::Launched.Subscribe([this](ProjectileBehaviour*) { _phase = Phase::InFlight; });
     _detonated =

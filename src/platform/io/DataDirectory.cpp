@@ -18,8 +18,9 @@ std::optional<std::filesystem::path>& OverrideSlot() {
     static std::optional<std::filesystem::path> slot;
     return slot;
 }
+}  // namespace
 
-std::filesystem::path HomeDirectory() {
+std::filesystem::path DataDirectory::HomeDirectory() {
     if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
     // No usable $HOME (a service account, a stripped environment): ask the password database.
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -32,7 +33,6 @@ std::filesystem::path HomeDirectory() {
     // Last resort: somewhere writable rather than the current directory, which may be anything.
     return std::filesystem::temp_directory_path();
 }
-}  // namespace
 
 std::filesystem::path DataDirectory::Path() {
     if (OverrideSlot()) return *OverrideSlot();

@@ -26,6 +26,8 @@ public:
     /// Empty when it is ready, else why not ("cannot be created: Permission denied", "is not a folder",
     /// "is not writable: ..."). Never logs: the command line reports it and stops.
     static std::string Prepare(const std::filesystem::path& directory);
+    /// The user's home: $HOME when absolute, else the password database's, else the temporary folder.
+    static std::filesystem::path HomeDirectory();
 };
 
 }  // namespace cubeisles
