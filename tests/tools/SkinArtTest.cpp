@@ -36,7 +36,7 @@ TEST(SkinArtTest, TheShippedSkinsAreWhatTheToolMakesAndAChangedTexelIsCaught) {
 
     const fs::path log = dir / "check.txt";
     ASSERT_EQ(RunSkinArt("--check " + Quoted(shipped), log), 0) << ReadText(log);
-    EXPECT_NE(ReadText(log).find("15 textures equal"), std::string::npos) << ReadText(log);
+    EXPECT_NE(ReadText(log).find("16 textures equal"), std::string::npos) << ReadText(log);
 
     const fs::path copy = dir / "skins";
     fs::copy(shipped, copy, fs::copy_options::recursive);

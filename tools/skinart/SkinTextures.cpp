@@ -162,6 +162,15 @@ Rgb Rainbow(const Spot& s) {
                  7);
 }
 
+Rgb Zigzag(const Spot& s) {
+    // Bands whose edges are a triangle wave of the longitude, eight teeth to a turn: wide enough to read
+    // as chevrons on a tile of the roulette, shallow enough that no band pinches off.
+    const double tooth = std::fabs(2 * Fract(s.U * 8) - 1) - 0.5;
+    static const std::vector<Rgb> colours = {Hex(0x14C8C0), Hex(0xFFD21F), Hex(0xFF4F6D), Hex(0xFFFFFF)};
+    const auto band = static_cast<std::size_t>(std::max(0.0, Floor((s.V + 0.05 * tooth) * 8 + 0.5)));
+    return colours[band % colours.size()];
+}
+
 /// Paints with two by two samples a texel, so pattern edges come out smooth.
 Image Paint(const Painter& painter) {
     Image img(kTextureWidth, kTextureHeight);
@@ -189,9 +198,10 @@ Image Paint(const Painter& painter) {
 
 const std::vector<SkinPattern>& SkinPatterns() {
     static const std::vector<SkinPattern> patterns = {
-        {1, "classic"}, {2, "stripes"},       {3, "dots"},    {4, "two-tone"},   {5, "sunset"},
-        {6, "checker"}, {7, "beach ball"},    {8, "candy"},   {9, "watermelon"}, {10, "earth"},
-        {11, "tennis"}, {12, "gold sparkle"}, {13, "galaxy"}, {14, "lava"},      {15, "rainbow"},
+        {1, "classic"},    {2, "stripes"}, {3, "dots"},       {4, "two-tone"},
+        {5, "sunset"},     {6, "checker"}, {7, "beach ball"}, {8, "candy"},
+        {9, "watermelon"}, {10, "earth"},  {11, "tennis"},    {12, "gold sparkle"},
+        {13, "galaxy"},    {14, "lava"},   {15, "rainbow"},   {16, "zigzag"},
     };
     return patterns;
 }
@@ -228,6 +238,8 @@ Image MakeSkinTexture(int id, Rgb classic) {
             return Paint(Lava);
         case 15:
             return Paint(Rainbow);
+        case 16:
+            return Paint(Zigzag);
         default:
             return {};
     }

@@ -5,6 +5,7 @@
 
 #include "game/economy/EconomyFixture.h"
 #include "game/economy/SkinCatalogue.h"
+#include "game/screens/SkinGridView.h"
 
 namespace cubeisles::test {
 namespace {
@@ -12,8 +13,8 @@ namespace {
 TEST(SkinCatalogueTest, TheShippedCatalogueReadsWithEveryRole) {
     std::unique_ptr<SkinCatalogue> catalogue = LoadSkinCatalogue(CUBEISLES_CONTENT_DIR);
     ASSERT_TRUE(catalogue);
-    EXPECT_EQ(catalogue->Skins.size(), 15u);
-    for (int id = 1; id <= 15; ++id) {
+    EXPECT_EQ(catalogue->Skins.size(), 16u);
+    for (int id = 1; id <= 16; ++id) {
         const CustomizationItem* skin = catalogue->Find(id);
         ASSERT_TRUE(skin) << id;
         EXPECT_EQ(skin->Thumbnail(), "thumbs/skin_" + std::to_string(id) + ".png");
@@ -21,7 +22,10 @@ TEST(SkinCatalogueTest, TheShippedCatalogueReadsWithEveryRole) {
     }
     EXPECT_EQ(catalogue->DefaultSkin->Id(), 1);
     EXPECT_EQ(catalogue->DefaultRewardBall->Id(), 9);
-    EXPECT_EQ(catalogue->AllItems().size(), 15u);
+    // The shop's roulette grid would otherwise show an empty place.
+    EXPECT_EQ(catalogue->RouletteItems.size(),
+              static_cast<std::size_t>(SkinGridView::Columns * SkinGridView::Rows));
+    EXPECT_EQ(catalogue->AllItems().size(), 16u);
     for (const LootableData& coin : catalogue->LootableCoins)
         EXPECT_GE(coin.Weight(), SkinCatalogue::kMinCoinWeight);
 }
