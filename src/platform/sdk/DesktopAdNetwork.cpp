@@ -48,28 +48,12 @@ void DesktopAdNetwork::Log(LogKind kind, const std::string& text) {
 // --- time ---
 
 void DesktopAdNetwork::After(double seconds, std::function<void()> action) {
-    _timers.push_back(
-        {Time::RealTime() + std::max(0.0, seconds), Time::FrameCount(), ++_timerSequence, std::move(action)});
+    _timers.After(seconds, std::move(action));
 }
 
 void DesktopAdNetwork::Tick() {
     const double now = Time::RealTime();
-    const std::uint64_t frame = Time::FrameCount();
-    // Due timers in the order of their due times, then of setting; ones set while these run wait for a
-    // later tick. The same slack as the routines' waits keeps sums of frame times from slipping a frame.
-    std::vector<Timer> due;
-    for (auto it = _timers.begin(); it != _timers.end();) {
-        if (it->Due <= now + 1e-6 && it->Frame < frame) {
-            due.push_back(std::move(*it));
-            it = _timers.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::stable_sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
-        return a.Due != b.Due ? a.Due < b.Due : a.Sequence < b.Sequence;
-    });
-    for (auto& t : due) t.Action();
+    _timers.RunDue();
     TickShownAd(now);
     TickBanners(now);
 }

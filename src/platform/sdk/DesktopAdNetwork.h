@@ -19,6 +19,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/PlatformLog.h"
 #include "platform/sdk/DesktopAdNetworkSettings.h"
+#include "platform/sdk/DesktopSdkTimers.h"
 #include "platform/sdk/IAdMediation.h"
 #include "platform/sdk/Pcg32.h"
 
@@ -102,12 +103,6 @@ private:
         bool ImpressionCounted = false;
         double NextRefresh = 0;
     };
-    struct Timer {
-        double Due;
-        std::uint64_t Frame;  ///< the frame it was set in; it never fires in that frame
-        std::uint64_t Sequence;
-        std::function<void()> Action;
-    };
     enum class Outcome { Fill, NoFill, Fail };
 
     void Tick();
@@ -132,8 +127,7 @@ private:
     std::map<MediationFormat, std::vector<std::string>> _plugins;
     std::map<std::string, Unit> _units;
     std::vector<LoadRequest> _requests;
-    std::vector<Timer> _timers;
-    std::uint64_t _timerSequence = 0;
+    DesktopSdkTimers _timers{false};  ///< run from Tick, before the shown ad and the banners
     std::uint64_t _impressions = 0;
     int _nextCreative = 0;
 

@@ -7,8 +7,8 @@
 
 namespace cubeisles {
 
-DesktopSdkTimers::DesktopSdkTimers() {
-    _tick = Engine::Loop().NetworkStage.Subscribe([this] { Tick(); });
+DesktopSdkTimers::DesktopSdkTimers(bool tickItself) {
+    if (tickItself) _tick = Engine::Loop().NetworkStage.Subscribe([this] { RunDue(); });
 }
 
 DesktopSdkTimers::~DesktopSdkTimers() {
@@ -20,7 +20,7 @@ void DesktopSdkTimers::After(double seconds, std::function<void()> action) {
         {Time::RealTime() + std::max(0.0, seconds), Time::FrameCount(), ++_sequence, std::move(action)});
 }
 
-void DesktopSdkTimers::Tick() {
+void DesktopSdkTimers::RunDue() {
     const double now = Time::RealTime();
     const std::uint64_t frame = Time::FrameCount();
     std::vector<Timer> due;

@@ -2,7 +2,8 @@
 // Delayed answers of the desktop SDK stand-ins: an action due after some seconds of real time, run in the
 // frame loop's network stage (where a real SDK's callbacks are handed to the main thread), never in the
 // frame that set it. Timers die with their owner, so a stand-in made afresh after an engine reset hears
-// nothing of the old one.
+// nothing of the old one. An owner with more to do in the same stage (the desktop ad network) runs the due
+// timers from its own tick instead, so its order within the stage stays its own.
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +15,8 @@ namespace cubeisles {
 
 class DesktopSdkTimers {
 public:
-    DesktopSdkTimers();
+    /// Ticks in the network stage by itself, or, with `tickItself` false, only when the owner calls `RunDue`.
+    explicit DesktopSdkTimers(bool tickItself = true);
     ~DesktopSdkTimers();
     DesktopSdkTimers(const DesktopSdkTimers&) = delete;
     DesktopSdkTimers& operator=(const DesktopSdkTimers&) = delete;
@@ -22,6 +24,9 @@ public:
     /// Runs `action` once, `seconds` of real time from now (at the earliest the next frame).
     void After(double seconds, std::function<void()> action);
     std::size_t Pending() const { return _timers.size(); }
+    /// Runs the timers that are due, in the order of their due times, then of setting; ones set while these
+    /// run wait for a later tick.
+    void RunDue();
 
 private:
     struct Timer {
@@ -30,8 +35,6 @@ private:
         std::uint64_t Sequence;
         std::function<void()> Action;
     };
-    void Tick();
-
     std::vector<Timer> _timers;
     std::uint64_t _sequence = 0;
     Subscription _tick;
