@@ -72,24 +72,9 @@ std::vector<int> NumbersIn(const std::string& text) {
     return numbers;
 }
 
-class EconomyPlayTest : public ::testing::Test {
+class EconomyPlayTest : public ProgramFolderTest {
 protected:
-    void SetUp() override {
-        Dir = fs::path(::testing::TempDir()) / ("cubeisles_economy_" + std::to_string(getpid()));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
-    }
-    void TearDown() override {
-        PreferenceStore::CloseCurrent();
-        DataDirectory::ClearOverride();
-        Engine::Reset();
-        if (!HasFailure()) fs::remove_all(Dir);
-    }
-    PreferenceStore& Store() {
-        PreferenceStore::CloseCurrent();
-        DataDirectory::SetOverride(Dir / "data");
-        return PreferenceStore::Current();
-    }
+    EconomyPlayTest() : ProgramFolderTest("cubeisles_economy_") {}
     /// A settings file pointing at `server`, which switches the economy on with `remote` settings.
     fs::path EconomySettings(GameMasterServer& server, const std::string& remote) {
         server.SetDefault("/tracker/initialize", GmReply::Json(GameMasterServer::InitializeEnvelope(
@@ -108,7 +93,6 @@ protected:
         std::ofstream(file) << Json::Write(settings);
         return file;
     }
-    fs::path Dir;
 };
 
 TEST_F(EconomyPlayTest, TwentyLevelsOfAutoplayFollowTheEconomysRules) {

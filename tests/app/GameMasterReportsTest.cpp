@@ -93,23 +93,15 @@ StepTotals Received(const GameMasterServer& server) {
     return totals;
 }
 
-class GameMasterReportsTest : public ::testing::Test {
+class GameMasterReportsTest : public ProgramFolderTest {
 protected:
+    GameMasterReportsTest() : ProgramFolderTest("cubeisles_reports_") {}
     void SetUp() override {
-        Dir = fs::path(::testing::TempDir()) / ("cubeisles_reports_" + std::to_string(getpid()));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
+        ProgramFolderTest::SetUp();
         Server.SetDefault(kInitialize, GmReply::Json(GameMasterServer::InitializeEnvelope(
                                            41, GameSettings(), std::string("{}"))));
         for (const char* path : {kProgress, kSession, kAdvertiser})
             Server.SetDefault(path, GmReply::Json(kAccepted));
-    }
-    void TearDown() override {
-        PreferenceStore::CloseCurrent();
-        DataDirectory::ClearOverride();
-        Engine::Reset();
-        // CUBEISLES_KEEP_RUNS keeps the runs' logs, events and pictures to look at.
-        if (!HasFailure() && !std::getenv("CUBEISLES_KEEP_RUNS")) fs::remove_all(Dir);
     }
 
     /// Runs the program headless against the server; `extra` holds further options, `settings` further
@@ -139,7 +131,6 @@ protected:
         return stored;
     }
 
-    fs::path Dir;
     GameMasterServer Server;
 };
 

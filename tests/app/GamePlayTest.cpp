@@ -22,6 +22,7 @@
 #include "platform/io/DataDirectory.h"
 #include "platform/io/Json.h"
 #include "platform/io/PreferenceStore.h"
+#include "support/ProgramRun.h"
 
 namespace cubeisles::test {
 namespace {
@@ -83,28 +84,10 @@ int RunGame(const fs::path& dir, const std::string& arguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class GamePlayTest : public ::testing::Test {
+class GamePlayTest : public ProgramFolderTest {
 protected:
-    void SetUp() override {
-        Dir = fs::path(::testing::TempDir()) / ("cubeisles_play_" + std::to_string(getpid()));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
-    }
-    void TearDown() override {
-        PreferenceStore::CloseCurrent();
-        DataDirectory::ClearOverride();
-        Engine::Reset();
-        if (!HasFailure()) fs::remove_all(Dir);
-    }
-    /// Opens the program's preference store from this process (the program has quit).
-    PreferenceStore& Store() {
-        PreferenceStore::CloseCurrent();
-        DataDirectory::SetOverride(Dir / "data");
-        return PreferenceStore::Current();
-    }
+    GamePlayTest() : ProgramFolderTest("cubeisles_play_") {}
     std::string Output() const { return ReadFile(Dir / "out.txt"); }
-
-    fs::path Dir;
 };
 
 /// What the rules say about one sitting's log; returns the levels whose victory it saw.

@@ -47,19 +47,9 @@ std::string Text(const JsonValue& fields, const char* key) {
     return value && value->IsString() ? value->AsString() : std::string();
 }
 
-class RemoteSettingsTest : public ::testing::Test {
+class RemoteSettingsTest : public ProgramFolderTest {
 protected:
-    void SetUp() override {
-        Dir = fs::path(::testing::TempDir()) / ("cubeisles_remote_" + std::to_string(getpid()));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
-    }
-    void TearDown() override {
-        PreferenceStore::CloseCurrent();
-        DataDirectory::ClearOverride();
-        Engine::Reset();
-        if (!HasFailure()) fs::remove_all(Dir);
-    }
+    RemoteSettingsTest() : ProgramFolderTest("cubeisles_remote_") {}
 
     /// Plays the stored level to its victory (the built-in player does not miss) with a settings file
     /// that names the server and pins the network's reachability, so that the run does not depend on
@@ -100,8 +90,6 @@ protected:
         ASSERT_FALSE(credits.empty());
         EXPECT_EQ(credits[0].Find("amount")->AsInteger(), 100) << "the level's reward lies in 100..100";
     }
-
-    fs::path Dir;
 };
 
 TEST_F(RemoteSettingsTest, TheServersTableChangesPlayIsStoredAsSentAndCarriesLaterRunsWithoutIt) {

@@ -1,11 +1,12 @@
 #pragma once
 // Helpers of the tests that run the real program: a settings file made from the shipped one with the
 // game-master server moved to a loopback port where nothing listens (so that a run never depends on what
-// else the machine runs), a data folder holding stored remote settings, and a run of the program with its
-// output kept.
+// else the machine runs), a data folder holding stored remote settings, a run of the program with its
+// output kept, and a fixture holding the runs' scratch folder.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/core/Engine.h"
+#include "platform/io/DataDirectory.h"
 #include "platform/io/Json.h"
 #include "platform/io/JsonValue.h"
 #include "platform/io/PreferenceStore.h"
@@ -60,5 +63,36 @@ inline int RunProgram(const std::string& arguments, const std::filesystem::path&
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+/// A suite that runs the program: one scratch folder per suite and process (`Dir`), emptied before each
+/// test and removed after one that passed (CUBEISLES_KEEP_RUNS keeps it, to look at the runs' logs,
+/// events and pictures), and the program's preference store opened from here once it has quit.
+class ProgramFolderTest : public ::testing::Test {
+protected:
+    /// `folder` names the suite's scratch folder under the test temporary directory.
+    explicit ProgramFolderTest(const char* folder) : _folder(folder) {}
+    void SetUp() override {
+        Dir = std::filesystem::path(::testing::TempDir()) / (_folder + std::to_string(getpid()));
+        std::filesystem::remove_all(Dir);
+        std::filesystem::create_directories(Dir);
+    }
+    void TearDown() override {
+        PreferenceStore::CloseCurrent();
+        DataDirectory::ClearOverride();
+        Engine::Reset();
+        if (!HasFailure() && !std::getenv("CUBEISLES_KEEP_RUNS")) std::filesystem::remove_all(Dir);
+    }
+    /// The store the program left in `Dir`/data.
+    PreferenceStore& Store() {
+        PreferenceStore::CloseCurrent();
+        DataDirectory::SetOverride(Dir / "data");
+        return PreferenceStore::Current();
+    }
+
+    std::filesystem::path Dir;
+
+private:
+    std::string _folder;
+};
 
 }  // namespace cubeisles::test
