@@ -31,9 +31,46 @@ std::string Quoted(std::string_view text) {
     return "\"" + PlatformLog::Excerpt(text) + "\"";
 }
 
+/// Where a value sits in the file ("Obstacles[2].Animations[0].Kind"), spelt out only when a message
+/// needs it: a layout's thousands of fields are read without building a name for each. A place is its
+/// parent's (which must outlive it: the enclosing object's), a name, and an index into that name's list.
+class FieldPath {
+public:
+    FieldPath() = default;
+    FieldPath(const char* name) : _name(name) {}
+    FieldPath(const FieldPath* parent, std::string_view name) : _parent(parent), _name(name) {}
+
+    bool IsEmpty() const { return !_parent && _name.empty() && _index == kNoIndex; }
+    /// The same place's element `i`; the place must not be an element already.
+    FieldPath Element(std::size_t i) const {
+        FieldPath out = *this;
+        out._index = i;
+        return out;
+    }
+    std::string Text() const {
+        std::string out = _parent ? _parent->Text() : std::string();
+        if (!_name.empty()) {
+            if (!out.empty()) out += '.';
+            out.append(_name);
+        }
+        if (_index != kNoIndex) out += "[" + std::to_string(_index) + "]";
+        return out;
+    }
+
+private:
+    static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+    const FieldPath* _parent = nullptr;
+    std::string_view _name;
+    std::size_t _index = kNoIndex;
+};
+
+std::string Quoted(const FieldPath& path) {
+    return Quoted(path.Text());
+}
+
 enum class Range { Any, Positive, NonNegative, Fraction, Angle, FieldOfView };
 
-void CheckRange(float v, Range range, const std::string& path) {
+void CheckRange(float v, Range range, const FieldPath& path) {
     if (!std::isfinite(v)) Fail("field " + Quoted(path) + " must be a finite number");
     switch (range) {
         case Range::Any:
@@ -61,10 +98,10 @@ void CheckRange(float v, Range range, const std::string& path) {
 /// no field was left unread (a misspelt optional field would otherwise pass unnoticed as its default).
 class Fields {
 public:
-    Fields(const JsonValue& value, std::string path) : _path(std::move(path)) {
+    Fields(const JsonValue& value, const FieldPath& path) : _path(path) {
         if (!value.IsObject()) Fail(Where() + " must be an object");
         _members = &value.Members();
-        _used.assign(_members->size(), false);
+        if (_members->size() > kUsedInline) _usedBeyond.assign(_members->size() - kUsedInline, false);
         // Most objects of a template hold a handful of fields and are searched in place; the few large
         // ones (the material table) get an index, so that no object costs more than linear time.
         if (_members->size() <= kSearchedInPlace) {
@@ -78,9 +115,11 @@ public:
             if (!_index.emplace((*_members)[i].Key, i).second) Repeated((*_members)[i].Key);
     }
 
-    std::string PathOf(std::string_view key) const {
-        return _path.empty() ? std::string(key) : _path + "." + std::string(key);
-    }
+    // Its places refer to this object's own, so it stays where it was made.
+    Fields(const Fields&) = delete;
+    Fields& operator=(const Fields&) = delete;
+
+    FieldPath PathOf(std::string_view key) const { return FieldPath(&_path, key); }
 
     const JsonValue* Find(std::string_view key) {
         std::size_t i = 0;
@@ -92,7 +131,7 @@ public:
             if (it == _index.end()) return nullptr;
             i = it->second;
         }
-        _used[i] = true;
+        MarkUsed(i);
         return &(*_members)[i].Value;
     }
     const JsonValue& Require(std::string_view key) {
@@ -143,21 +182,21 @@ public:
     /// Refuses fields that were never read ("Comment" is free text anywhere).
     void Done() const {
         for (std::size_t i = 0; i < _members->size(); ++i)
-            if (!_used[i] && (*_members)[i].Key != "Comment")
+            if (!Used(i) && (*_members)[i].Key != "Comment")
                 Fail("unknown field " + Quoted(PathOf((*_members)[i].Key)));
     }
 
-    static float ToNumber(const JsonValue& v, const std::string& path, Range range) {
+    static float ToNumber(const JsonValue& v, const FieldPath& path, Range range) {
         if (!v.IsNumber()) Fail("field " + Quoted(path) + " must be a number");
         float f = static_cast<float>(v.AsNumber());
         CheckRange(f, range, path);
         return f;
     }
-    static std::string ToString(const JsonValue& v, const std::string& path) {
+    static std::string ToString(const JsonValue& v, const FieldPath& path) {
         if (!v.IsString()) Fail("field " + Quoted(path) + " must be a string");
         return v.AsString();
     }
-    static Vector3 ToVector(const JsonValue& v, const std::string& path, Range range) {
+    static Vector3 ToVector(const JsonValue& v, const FieldPath& path, Range range) {
         const auto& items = v.Items();
         if (!v.IsArray() || items.size() != 3 || !items[0].IsNumber() || !items[1].IsNumber() ||
             !items[2].IsNumber())
@@ -169,31 +208,44 @@ public:
         CheckRange(out.z, range, path);
         return out;
     }
-    static const JsonValue::Array& ToList(const JsonValue& v, const std::string& path) {
+    static const JsonValue::Array& ToList(const JsonValue& v, const FieldPath& path) {
         if (!v.IsArray()) Fail("field " + Quoted(path) + " must be an array");
         return v.Items();
     }
 
 private:
     static constexpr std::size_t kSearchedInPlace = 8;
+    static constexpr std::size_t kUsedInline = 64;
 
-    std::string Where() const { return _path.empty() ? std::string("the file") : "field " + Quoted(_path); }
+    void MarkUsed(std::size_t i) {
+        if (i < kUsedInline)
+            _usedInline |= std::uint64_t{1} << i;
+        else
+            _usedBeyond[i - kUsedInline] = true;
+    }
+    bool Used(std::size_t i) const {
+        return i < kUsedInline ? (_usedInline >> i & 1) != 0 : _usedBeyond[i - kUsedInline];
+    }
+
+    std::string Where() const { return _path.IsEmpty() ? std::string("the file") : "field " + Quoted(_path); }
     [[noreturn]] void Repeated(std::string_view key) const {
         Fail("field " + Quoted(PathOf(key)) + " appears twice");
     }
 
-    std::string _path;
+    FieldPath _path;
     const JsonValue::Object* _members = nullptr;
-    std::vector<bool> _used;
+    // Which members were read: a bit each, in place for the handful most objects hold.
+    std::uint64_t _usedInline = 0;
+    std::vector<bool> _usedBeyond;
     std::unordered_map<std::string_view, std::size_t> _index;  ///< key -> member, for large objects only
 };
 
-std::string Indexed(const std::string& path, std::size_t i) {
-    return path + "[" + std::to_string(i) + "]";
+FieldPath Indexed(const FieldPath& path, std::size_t i) {
+    return path.Element(i);
 }
 
 template <typename E, std::size_t N>
-E OneOf(const std::string& text, const std::string& path,
+E OneOf(const std::string& text, const FieldPath& path,
         const std::array<std::pair<std::string_view, E>, N>& names) {
     for (const auto& [name, value] : names)
         if (name == text) return value;
@@ -211,7 +263,7 @@ bool IsGuid(std::string_view id) {
     return true;
 }
 
-Color ParseColour(const std::string& text, const std::string& path) {
+Color ParseColour(const std::string& text, const FieldPath& path) {
     bool ok = text.size() == 7 && text[0] == '#' && std::all_of(text.begin() + 1, text.end(), [](char c) {
                   return std::isxdigit(static_cast<unsigned char>(c));
               });
@@ -229,7 +281,7 @@ public:
             _byName.emplace(materials[i].Name, static_cast<std::uint16_t>(i));
     }
 
-    std::uint16_t Index(const std::string& name, const std::string& path) const {
+    std::uint16_t Index(const std::string& name, const FieldPath& path) const {
         auto it = _byName.find(name);
         if (it == _byName.end())
             Fail("field " + Quoted(path) + " names no material of \"Materials\": " + Quoted(name));
@@ -285,7 +337,7 @@ void ParseShooter(Fields& root, IslandTemplateData& out) {
         if (const auto* layers = pr.OptionalList("CollisionLayers")) {
             q.CollisionLayers.clear();
             for (std::size_t i = 0; i < layers->size(); ++i) {
-                std::string path = Indexed("Shooter.Projectile.CollisionLayers", i);
+                const FieldPath path = Indexed("Shooter.Projectile.CollisionLayers", i);
                 std::string layer = Fields::ToString((*layers)[i], path);
                 if (layer.empty()) Fail("field " + Quoted(path) + " must not be empty");
                 q.CollisionLayers.push_back(std::move(layer));
@@ -296,7 +348,7 @@ void ParseShooter(Fields& root, IslandTemplateData& out) {
     s.Done();
 }
 
-SequenceEntryData ParseEntry(const JsonValue& value, const std::string& path, AnimationKind kind) {
+SequenceEntryData ParseEntry(const JsonValue& value, const FieldPath& path, AnimationKind kind) {
     Fields e(value, path);
     SequenceEntryData d;
     if (kind == AnimationKind::Path) {
@@ -316,7 +368,7 @@ SequenceEntryData ParseEntry(const JsonValue& value, const std::string& path, An
     return d;
 }
 
-AnimationData ParseAnimation(const JsonValue& value, const std::string& path) {
+AnimationData ParseAnimation(const JsonValue& value, const FieldPath& path) {
     Fields a(value, path);
     AnimationData d;
     static constexpr std::array<std::pair<std::string_view, AnimationKind>, 3> kinds{
@@ -361,7 +413,7 @@ void ParseObstacles(Fields& root, IslandTemplateData& out, const MaterialTable& 
     static constexpr std::array<std::pair<std::string_view, ObstacleKind>, 2> kinds{
         {{"Cylinder", ObstacleKind::Cylinder}, {"MovingCylinder", ObstacleKind::MovingCylinder}}};
     for (std::size_t i = 0; i < list->size(); ++i) {
-        std::string path = Indexed("Obstacles", i);
+        const FieldPath path = Indexed("Obstacles", i);
         Fields o((*list)[i], path);
         ObstacleData d;
         d.Kind = OneOf(o.String("Kind"), o.PathOf("Kind"), kinds);
@@ -392,7 +444,7 @@ std::vector<VolumeAction> ParseActions(Fields& v, std::string_view key) {
         {{"DisposeProjectile", VolumeAction::DisposeProjectile}}};
     if (const auto* list = v.OptionalList(key))
         for (std::size_t i = 0; i < list->size(); ++i) {
-            std::string path = Indexed(v.PathOf(key), i);
+            const FieldPath path = Indexed(v.PathOf(key), i);
             actions.push_back(OneOf(Fields::ToString((*list)[i], path), path, names));
         }
     return actions;
@@ -447,7 +499,7 @@ void ParseVolumes(Fields& root, IslandTemplateData& out) {
                 d.SetConstraints = v.Bool("SetConstraints", false);
                 if (const auto* flags = v.OptionalList("Constraints"))
                     for (std::size_t k = 0; k < flags->size(); ++k) {
-                        std::string path = Indexed(v.PathOf("Constraints"), k);
+                        const FieldPath path = Indexed(v.PathOf("Constraints"), k);
                         d.Constraints |= OneOf(Fields::ToString((*flags)[k], path), path, constraints);
                     }
                 d.SetKinematic = v.Bool("SetKinematic", false);
@@ -489,7 +541,7 @@ void ParseVoxelVolume(Fields& root, IslandTemplateData& out, const MaterialTable
              std::to_string(kMaxIslandCubes));
     m.Cubes.reserve(cubes.size());
     for (std::size_t i = 0; i < cubes.size(); ++i) {
-        std::string path = Indexed("VoxelVolume.Cubes", i);
+        const FieldPath path = Indexed("VoxelVolume.Cubes", i);
         Fields c(cubes[i], path);
         CubeModel cube;
         cube.LocalPosition = c.Vec("LocalPosition");

@@ -38,7 +38,7 @@ public:
         Error = "binary values are not JSON";
         return false;
     }
-    bool start_object(std::size_t) { return Open(JsonValue::MakeObject()); }
+    bool start_object(std::size_t) { return Open(true); }
     bool key(std::string& value) {
         if (IsRepeated(_open.back(), value)) {
             Error = "duplicate key \"" + PlatformLog::Excerpt(PathTo(value)) + "\"";
@@ -48,7 +48,7 @@ public:
         return true;
     }
     bool end_object() { return Close(); }
-    bool start_array(std::size_t) { return Open(JsonValue::MakeArray()); }
+    bool start_array(std::size_t) { return Open(false); }
     bool end_array() { return Close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
         // "[json.exception.parse_error.101] parse error at line 1, ...": the library's tag says nothing to
@@ -68,34 +68,38 @@ public:
     }
 
 private:
-    /// An array or object being read.
+    /// An array or object being read. Its children wait in the builder's shared lists until it closes,
+    /// and then move into a container of their exact number: one allocation for each array or object,
+    /// not one for each time a growing one would double (a design file holds thousands of small ones).
     struct Container {
-        JsonValue* Value;
+        bool IsObject = false;
+        std::size_t First = 0;  ///< where its children start in _values and _names
+        std::string Key;        ///< its own name in the object around it
         /// The keys of a large object so far; small ones are searched in place.
         std::unique_ptr<std::unordered_set<std::string>> Keys;
     };
     static constexpr std::size_t kSearchedInPlace = 8;
 
-    JsonValue* Put(JsonValue value) {
+    bool Put(JsonValue value) {
         if (_open.empty()) {
             Root = std::move(value);
-            return &Root;
+            return true;
         }
-        JsonValue& parent = *_open.back().Value;
-        if (parent.IsArray()) return &parent.Push(std::move(value));
-        return &parent.AppendMember(std::move(_pendingKey), std::move(value));
+        _values.push_back(std::move(value));
+        _names.push_back(_open.back().IsObject ? std::move(_pendingKey) : std::string());
+        return true;
     }
 
     /// Whether the object already has `key` (and, if not, remembers it): a repeated key is refused, as
     /// one of its values would silently be lost. Linear in the object's size overall.
-    static bool IsRepeated(Container& object, const std::string& key) {
-        const auto& members = object.Value->Members();
-        if (!object.Keys && members.size() < kSearchedInPlace)
-            return std::any_of(members.begin(), members.end(),
-                               [&](const JsonMember& m) { return m.Key == key; });
+    bool IsRepeated(Container& object, const std::string& key) const {
+        const auto first = _names.begin() + static_cast<std::ptrdiff_t>(object.First);
+        const std::size_t count = _names.size() - object.First;
+        if (!object.Keys && count < kSearchedInPlace)
+            return std::any_of(first, _names.end(), [&](const std::string& name) { return name == key; });
         if (!object.Keys) {
             object.Keys = std::make_unique<std::unordered_set<std::string>>();
-            for (const auto& m : members) object.Keys->insert(m.Key);
+            for (auto it = first; it != _names.end(); ++it) object.Keys->insert(*it);
         }
         return !object.Keys->insert(key).second;
     }
@@ -103,35 +107,61 @@ private:
     /// "a.b[2].key": where `key` of the innermost open object sits (for messages only).
     std::string PathTo(const std::string& key) const {
         std::string path;
-        // Each open container is the last element or member of the one around it.
+        // Each open container is the next child of the one around it.
         for (std::size_t i = 1; i < _open.size(); ++i) {
-            const JsonValue& parent = *_open[i - 1].Value;
-            if (parent.IsArray()) {
-                path += "[" + std::to_string(parent.Items().size() - 1) + "]";
+            const Container& parent = _open[i - 1];
+            if (!parent.IsObject) {
+                path += "[" + std::to_string(_open[i].First - parent.First) + "]";
             } else {
                 if (!path.empty()) path += '.';
-                path += parent.Members().back().Key;
+                path += _open[i].Key;
             }
         }
         return path.empty() ? key : path + "." + key;
     }
 
-    bool Open(JsonValue container) {
+    bool Open(bool isObject) {
         if (static_cast<int>(_open.size()) >= Json::kMaxDepth) {
             Error = "nesting deeper than " + std::to_string(Json::kMaxDepth) + " levels";
             return false;
         }
-        // The parent does not grow while this child is open, so the pointer stays valid.
-        _open.push_back({Put(std::move(container)), nullptr});
+        std::string key = !_open.empty() && _open.back().IsObject ? std::move(_pendingKey) : std::string();
+        _open.push_back({isObject, _values.size(), std::move(key), nullptr});
         return true;
     }
 
     bool Close() {
+        Container& open = _open.back();
+        const std::size_t count = _values.size() - open.First;
+        JsonValue value;
+        if (open.IsObject) {
+            JsonValue::Object members;
+            members.reserve(count);
+            for (std::size_t i = open.First; i < _values.size(); ++i)
+                members.push_back({std::move(_names[i]), std::move(_values[i])});
+            value = JsonValue(std::move(members));
+        } else {
+            JsonValue::Array items;
+            items.reserve(count);
+            for (std::size_t i = open.First; i < _values.size(); ++i) items.push_back(std::move(_values[i]));
+            value = JsonValue(std::move(items));
+        }
+        _values.resize(open.First);
+        _names.resize(open.First);
+        std::string key = std::move(open.Key);
         _open.pop_back();
+        if (_open.empty()) {
+            Root = std::move(value);
+        } else {
+            _values.push_back(std::move(value));
+            _names.push_back(std::move(key));
+        }
         return true;
     }
 
     std::vector<Container> _open;
+    std::vector<JsonValue> _values;   ///< the children of every open container, the innermost's last
+    std::vector<std::string> _names;  ///< their member names (empty in arrays), in step with _values
     std::string _pendingKey;
 };
 
