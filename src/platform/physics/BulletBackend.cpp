@@ -9,6 +9,9 @@
 namespace cubeisles::physics {
 namespace {
 
+/// Contact manifolds and pair algorithms the collision configuration keeps in its pools.
+constexpr int kContactPoolSize = 16384;
+
 // The backend whose contact callbacks are installed. Bullet's manifold notices are process-wide function
 // pointers, so they are set only while this world runs Bullet code (see CallbackScope) and another Bullet
 // world in the same process (the benchmark's baseline) never reaches them.
@@ -121,7 +124,12 @@ Backend& Backend::Get() {
 }
 
 void Backend::CreateWorld() {
-    _configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // The largest blasts keep some ten thousand pairs of cubes in contact: pools that hold them, so that
+    // the library does not go to the heap for every new contact (its default holds 4,096).
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    _configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
     _triggerOverlap = std::make_unique<TriggerOverlap>(*_dispatcher, *_configuration, _exactTriggerOverlap);
     _broadphase = std::make_unique<btDbvtBroadphase>();
