@@ -3,6 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <unordered_set>
@@ -195,6 +198,134 @@ std::string Dump(const JsonValue& value, int indent) {
     return ToLibrary(value).dump(indent, ' ', false, Ordered::error_handler_t::replace);
 }
 
+// The compact form, written straight into one string: the same text as the library's dump, without
+// copying the whole tree into the library's values first (events and saves are written every few
+// frames). What only the library knows how to write the same way (text that is not plain ASCII, with its
+// UTF-8 checks and replacements; an object with a repeated key, of which the library keeps one) is
+// handed to it, that part alone.
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void AppendAsciiString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '\b':
+                out += "\\b";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                if (c <= 0x1F) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
+}
+
+void AppendString(std::string& out, const std::string& text) {
+    if (IsAscii(text))
+        AppendAsciiString(out, text);
+    else
+        out += Ordered(text).dump(-1, ' ', false, Ordered::error_handler_t::replace);
+}
+
+/// Objects up to this size are checked for a repeated key pair by pair; larger ones go to the library.
+constexpr std::size_t kCheckedForRepeats = 32;
+
+bool HasPlainKeys(const JsonValue::Object& members) {
+    if (members.size() > kCheckedForRepeats) return false;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (members[i].Key == members[j].Key) return false;
+    return true;
+}
+
+void AppendCompact(std::string& out, const JsonValue& value) {
+    switch (value.GetKind()) {
+        case JsonValue::Kind::Null:
+            out += "null";
+            return;
+        case JsonValue::Kind::Bool:
+            out += value.AsBool() ? "true" : "false";
+            return;
+        case JsonValue::Kind::Integer: {
+            char digits[24];
+            const auto result = std::to_chars(digits, digits + sizeof digits, value.AsInteger());
+            out.append(digits, result.ptr);
+            return;
+        }
+        case JsonValue::Kind::Number: {
+            const double x = value.AsNumber();
+            if (!std::isfinite(x)) {
+                out += "null";
+                return;
+            }
+            std::array<char, 64> digits{};
+            char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), x);
+            out.append(digits.data(), end);
+            return;
+        }
+        case JsonValue::Kind::String:
+            AppendString(out, *value.StringIf());
+            return;
+        case JsonValue::Kind::Array: {
+            out += '[';
+            bool first = true;
+            for (const auto& item : value.Items()) {
+                if (!first) out += ',';
+                first = false;
+                AppendCompact(out, item);
+            }
+            out += ']';
+            return;
+        }
+        case JsonValue::Kind::Object: {
+            const auto& members = value.Members();
+            if (!HasPlainKeys(members)) {
+                out += Dump(value, -1);
+                return;
+            }
+            out += '{';
+            bool first = true;
+            for (const auto& member : members) {
+                if (!first) out += ',';
+                first = false;
+                AppendString(out, member.Key);
+                out += ':';
+                AppendCompact(out, member.Value);
+            }
+            out += '}';
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 bool Json::TryParse(std::string_view text, JsonValue& out, std::string* error) {
@@ -236,7 +367,9 @@ bool Json::TryParseArray(std::string_view text, JsonValue::Array& out, std::stri
 }
 
 std::string Json::Write(const JsonValue& value) {
-    return Dump(value, -1);
+    std::string out;
+    AppendCompact(out, value);
+    return out;
 }
 
 std::string Json::WritePretty(const JsonValue& value, int indent) {
