@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <unordered_map>
 
@@ -281,7 +282,7 @@ public:
             _byName.emplace(materials[i].Name, static_cast<std::uint16_t>(i));
     }
 
-    std::uint16_t Index(const std::string& name, const FieldPath& path) const {
+    std::uint16_t Index(std::string_view name, const FieldPath& path) const {
         auto it = _byName.find(name);
         if (it == _byName.end())
             Fail("field " + Quoted(path) + " names no material of \"Materials\": " + Quoted(name));
@@ -526,34 +527,58 @@ void ParseVolumes(Fields& root, IslandTemplateData& out) {
     }
 }
 
-void ParseVoxelVolume(Fields& root, IslandTemplateData& out, const MaterialTable& materials) {
+/// One cube of the layout as read straight from the text (see ReadCubes), before the checks.
+struct TextCube {
+    Vector3 LocalPosition;
+    std::optional<Vector3> Size;
+    std::string_view Material;  ///< in the text
+};
+
+/// Reads the layout; its cubes come from `direct` when given (the tree then holds an empty list in
+/// their place), else from the tree.
+void ParseVoxelVolume(Fields& root, IslandTemplateData& out, const MaterialTable& materials,
+                      const std::vector<TextCube>* direct) {
     Fields v(root.Require("VoxelVolume"), "VoxelVolume");
     VoxelVolumeModel& m = out.VoxelVolume;
     m.LocalPosition = v.Vec("LocalPosition");
     m.Rotation = v.Vec("Rotation", Vector3{});
     const Vector3 cubeSize = v.Vec("CubeSize", Vector3::One(), Range::Positive);
     const auto& cubes = v.List("Cubes");
+    const std::size_t count = direct ? direct->size() : cubes.size();
     // Nothing to blast would leave the player aiming at an island that can never be cleared.
-    if (cubes.empty())
-        Fail("field \"VoxelVolume.Cubes\" holds no cubes, so the island could never be cleared");
-    if (cubes.size() > kMaxIslandCubes)
-        Fail("field \"VoxelVolume.Cubes\" holds " + std::to_string(cubes.size()) + " cubes, more than " +
+    if (count == 0) Fail("field \"VoxelVolume.Cubes\" holds no cubes, so the island could never be cleared");
+    if (count > kMaxIslandCubes)
+        Fail("field \"VoxelVolume.Cubes\" holds " + std::to_string(count) + " cubes, more than " +
              std::to_string(kMaxIslandCubes));
-    m.Cubes.reserve(cubes.size());
-    for (std::size_t i = 0; i < cubes.size(); ++i) {
+    m.Cubes.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
         const FieldPath path = Indexed("VoxelVolume.Cubes", i);
-        Fields c(cubes[i], path);
         CubeModel cube;
-        cube.LocalPosition = c.Vec("LocalPosition");
-        cube.Size = c.Vec("Size", cubeSize, Range::Positive);
-        cube.Material = materials.Index(c.String("Material"), c.PathOf("Material"));
-        c.Done();
+        if (direct) {
+            const TextCube& t = (*direct)[i];
+            const FieldPath position(&path, "LocalPosition"), size(&path, "Size"),
+                material(&path, "Material");
+            cube.LocalPosition = t.LocalPosition;
+            for (float x : {t.LocalPosition.x, t.LocalPosition.y, t.LocalPosition.z})
+                CheckRange(x, Range::Any, position);
+            cube.Size = t.Size.value_or(cubeSize);
+            if (t.Size)
+                for (float x : {t.Size->x, t.Size->y, t.Size->z}) CheckRange(x, Range::Positive, size);
+            cube.Material = materials.Index(t.Material, material);
+        } else {
+            Fields c(cubes[i], path);
+            cube.LocalPosition = c.Vec("LocalPosition");
+            cube.Size = c.Vec("Size", cubeSize, Range::Positive);
+            cube.Material = materials.Index(c.String("Material"), c.PathOf("Material"));
+            c.Done();
+        }
         m.Cubes.push_back(cube);
     }
     v.Done();
 }
 
-IslandTemplateData ParseRoot(const JsonValue& root, std::string_view source, bool outline) {
+IslandTemplateData ParseRoot(const JsonValue& root, std::string_view source, bool outline,
+                             const std::vector<TextCube>* directCubes = nullptr) {
     Fields f(root, "");
     IslandTemplateData out;
     out.SourcePath = std::string(source);
@@ -620,7 +645,7 @@ IslandTemplateData ParseRoot(const JsonValue& root, std::string_view source, boo
     const MaterialTable materials(out.Materials);
     ParseObstacles(f, out, materials);
     ParseVolumes(f, out);
-    ParseVoxelVolume(f, out, materials);
+    ParseVoxelVolume(f, out, materials, directCubes);
     f.Done();
     return out;
 }
@@ -715,8 +740,189 @@ std::optional<std::string> WithoutBody(std::string_view t) {
     }
 }
 
+// The cube list is most of a design file (thousands of small objects), and a tree of JSON values for it
+// costs two allocations a cube. Well-formed lists of the usual fields are read straight from the text
+// instead; anything else in them (another field, a comment, an escape, a number the reading does not
+// take) leaves the file to the general reading, which also names every fault.
+
+/// The span of the value of `key` in the object starting at `i`, by its brackets and quotes alone; none
+/// when the object cannot be followed or holds the key other than once.
+std::optional<std::pair<std::size_t, std::size_t>> MemberSpan(std::string_view t, std::size_t i,
+                                                              std::string_view key) {
+    i = SkipSpace(t, i);
+    if (i >= t.size() || t[i] != '{') return std::nullopt;
+    i = SkipSpace(t, i + 1);
+    std::optional<std::pair<std::size_t, std::size_t>> found;
+    if (i < t.size() && t[i] == '}') return std::nullopt;
+    while (true) {
+        if (i >= t.size() || t[i] != '"') return std::nullopt;
+        const std::size_t keyEnd = SkipString(t, i);
+        if (keyEnd == std::string_view::npos) return std::nullopt;
+        const std::string_view name = t.substr(i + 1, keyEnd - i - 2);
+        i = SkipSpace(t, keyEnd);
+        if (i >= t.size() || t[i] != ':') return std::nullopt;
+        const std::size_t start = SkipSpace(t, i + 1);
+        const std::size_t end = SkipValue(t, start);
+        if (end == std::string_view::npos) return std::nullopt;
+        if (name == key) {
+            if (found) return std::nullopt;
+            found = std::make_pair(start, end);
+        }
+        i = SkipSpace(t, end);
+        if (i >= t.size()) return std::nullopt;
+        if (t[i] == '}') return found;
+        if (t[i] != ',') return std::nullopt;
+        i = SkipSpace(t, i + 1);
+    }
+}
+
+/// Reads JSON text of the usual cube lists; none for anything else (see above).
+class CubeListReader {
+public:
+    explicit CubeListReader(std::string_view text) : _t(text) {}
+
+    std::optional<std::vector<TextCube>> Read() {
+        std::vector<TextCube> cubes;
+        if (!Take('[')) return std::nullopt;
+        if (Take(']')) return AtEnd() ? std::optional(std::move(cubes)) : std::nullopt;
+        do {
+            TextCube cube;
+            if (!ReadCube(cube)) return std::nullopt;
+            cubes.push_back(cube);
+        } while (Take(','));
+        if (!Take(']') || !AtEnd()) return std::nullopt;
+        return cubes;
+    }
+
+private:
+    void Space() { _i = SkipSpace(_t, _i); }
+    bool Take(char c) {
+        Space();
+        if (_i >= _t.size() || _t[_i] != c) return false;
+        ++_i;
+        return true;
+    }
+    bool AtEnd() {
+        Space();
+        return _i == _t.size();
+    }
+
+    /// A string of plain printable ASCII, without escapes.
+    bool ReadPlainString(std::string_view& out) {
+        if (!Take('"')) return false;
+        const std::size_t start = _i;
+        while (_i < _t.size() && _t[_i] != '"') {
+            const auto c = static_cast<unsigned char>(_t[_i]);
+            if (c < 0x20 || c >= 0x7F || c == '\\') return false;
+            ++_i;
+        }
+        if (_i >= _t.size()) return false;
+        out = _t.substr(start, _i - start);
+        ++_i;
+        return true;
+    }
+
+    /// A number in JSON's form, read as the general reading reads it: whole numbers as 64-bit integers
+    /// (longer ones are left to it), the others as the nearest double.
+    bool ReadNumber(float& out) {
+        Space();
+        const std::size_t start = _i;
+        std::size_t i = _i;
+        auto digits = [&] {
+            const std::size_t from = i;
+            while (i < _t.size() && _t[i] >= '0' && _t[i] <= '9') ++i;
+            return i - from;
+        };
+        if (i < _t.size() && _t[i] == '-') ++i;
+        const std::size_t whole = i;
+        const std::size_t wholeDigits = digits();
+        if (wholeDigits == 0 || (wholeDigits > 1 && _t[whole] == '0')) return false;
+        bool integer = true;
+        if (i < _t.size() && _t[i] == '.') {
+            ++i;
+            if (digits() == 0) return false;
+            integer = false;
+        }
+        if (i < _t.size() && (_t[i] == 'e' || _t[i] == 'E')) {
+            ++i;
+            if (i < _t.size() && (_t[i] == '+' || _t[i] == '-')) ++i;
+            if (digits() == 0) return false;
+            integer = false;
+        }
+        const char* first = _t.data() + start;
+        const char* last = _t.data() + i;
+        double value = 0;
+        if (integer) {
+            if (wholeDigits > 18) return false;
+            std::int64_t whole64 = 0;
+            if (std::from_chars(first, last, whole64).ptr != last) return false;
+            value = static_cast<double>(whole64);
+        } else {
+            const auto result = std::from_chars(first, last, value);
+            if (result.ec != std::errc() || result.ptr != last) return false;
+        }
+        out = static_cast<float>(value);
+        _i = i;
+        return true;
+    }
+
+    bool ReadVector(Vector3& out) {
+        return Take('[') && ReadNumber(out.x) && Take(',') && ReadNumber(out.y) && Take(',') &&
+               ReadNumber(out.z) && Take(']');
+    }
+
+    bool ReadCube(TextCube& cube) {
+        if (!Take('{')) return false;
+        bool position = false, material = false;
+        do {
+            std::string_view key;
+            if (!ReadPlainString(key) || !Take(':')) return false;
+            if (key == "LocalPosition" && !position) {
+                if (!ReadVector(cube.LocalPosition)) return false;
+                position = true;
+            } else if (key == "Size" && !cube.Size) {
+                Vector3 size;
+                if (!ReadVector(size)) return false;
+                cube.Size = size;
+            } else if (key == "Material" && !material) {
+                if (!ReadPlainString(cube.Material)) return false;
+                material = true;
+            } else {
+                return false;
+            }
+        } while (Take(','));
+        return Take('}') && position && material;
+    }
+
+    std::string_view _t;
+    std::size_t _i = 0;
+};
+
+/// The whole template with its cube list read straight from the text; none when that reading does not
+/// apply or anything in the file is wrong (the general reading then says what).
+std::optional<IslandTemplateData> ParseWithDirectCubes(std::string_view text, std::string_view source) {
+    const auto volume = MemberSpan(text, 0, "VoxelVolume");
+    if (!volume) return std::nullopt;
+    const auto cubes = MemberSpan(text.substr(0, volume->second), volume->first, "Cubes");
+    if (!cubes) return std::nullopt;
+    auto read = CubeListReader(text.substr(cubes->first, cubes->second - cubes->first)).Read();
+    if (!read) return std::nullopt;
+    std::string rest;
+    rest.reserve(text.size() - (cubes->second - cubes->first) + 2);
+    rest.append(text.substr(0, cubes->first)).append("[]").append(text.substr(cubes->second));
+    JsonValue root;
+    if (!Json::TryParse(rest, root)) return std::nullopt;
+    try {
+        return ParseRoot(root, source, false, &*read);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 std::optional<IslandTemplateData> Parse(std::string_view text, std::string_view source, std::string* error,
                                         bool outline) {
+    if (!outline)
+        if (auto direct = ParseWithDirectCubes(text, source)) return direct;
     JsonValue root;
     std::string parseError;
     if (!Json::TryParse(text, root, &parseError)) {
