@@ -100,7 +100,7 @@ std::optional<std::filesystem::path> DataDirectory::Override() {
 }
 
 bool DataDirectory::Ensure() {
-    const auto dir = Path();
+    const std::filesystem::path& dir = CachedPath();
     std::error_code error;
     if (std::filesystem::is_directory(dir, error)) return true;
     std::filesystem::create_directories(dir, error);
