@@ -24,6 +24,7 @@ struct FieldContrast {
     /// Robot on lilac, Chapel and Temple on peach), or, like Igloo's pale ice on lilac, none quite that
     /// close but a mean distance under 30. Under a quarter close and a mean of 30 or more reads clearly,
     /// and the first colour of the cycle gives that to every design.
+    static constexpr float kMaxCloseShare = 0.25f;
     static constexpr float kMinMeanDistance = 30.0f;
 
     float CloseShare = 0;       ///< share of cubes within kCloseDistance of the field, 0..1

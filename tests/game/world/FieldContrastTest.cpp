@@ -37,7 +37,8 @@ TEST(FieldContrastTest, LabValuesAndDistancesMatchTheStandardFormulas) {
                {0x000000, 0, 0, 0},
                {0xFF0000, 53.24f, 80.09f, 67.20f},
                {0x808080, 53.59f, 0, 0},
-               {0x4CC3FF, 74.56f, -12.26f, -40.49f}};
+               {0x00FF00, 87.73f, -86.18f, 83.18f},
+               {0x0000FF, 32.30f, 79.19f, -107.86f}};
     for (const auto& c : lab) {
         const LabColor got = FieldContrast::ToLab(Color::Hex(c.Rgb));
         EXPECT_NEAR(got.L, c.L, 0.05f) << std::hex << c.Rgb;
@@ -67,7 +68,9 @@ TEST(FieldContrastTest, AnIslandIsJudgedByTheShareOfItsCubesCloseToTheFieldAndTh
     for (const auto& c : cases) {
         const FieldContrast got = IslandPalette(c.Island).Against(white);
         EXPECT_NEAR(got.CloseShare, c.Share, 1e-5f) << c.Name;
-        if (c.Mean >= 0) EXPECT_NEAR(got.MeanDistance, c.Mean, 0.5f) << c.Name;
+        if (c.Mean >= 0) {
+            EXPECT_NEAR(got.MeanDistance, c.Mean, 0.5f) << c.Name;
+        }
         EXPECT_EQ(got.Passes(), c.Passes) << c.Name;
         EXPECT_EQ(got.Shortfall() == 0, c.Passes) << c.Name;
     }
