@@ -55,11 +55,14 @@ TEST(DesktopWindowTest, ASoftwareRasterizerGetsItsOwnMultisamplingAndAGpuTheOneA
         const int got = (code - 2) / 2;
         const int wanted = software ? c.SoftwareSamples : c.Samples;
         // A driver may refuse multisampling (the window then has none), never give more than asked.
-        if (wanted == 0)
+        if (wanted == 0) {
             EXPECT_EQ(got, 0);
-        else
+        } else {
             EXPECT_TRUE(got == 0 || got >= wanted) << got;
-        if (software && c.SoftwareSamples == 4) EXPECT_EQ(got, 4) << "llvmpipe draws four samples";
+        }
+        if (software && c.SoftwareSamples == 4) {
+            EXPECT_EQ(got, 4) << "llvmpipe draws four samples";
+        }
     }
 }
 
