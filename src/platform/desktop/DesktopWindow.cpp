@@ -136,10 +136,31 @@ struct DesktopWindow::Impl {
         } else {
             error = SDL_GetError();
         }
+        Destroy();
+        return false;
+    }
+
+    void Destroy() {
         if (Context) SDL_GL_DeleteContext(Context);
-        SDL_DestroyWindow(Window);
+        if (Window) SDL_DestroyWindow(Window);
         Context = nullptr;
         Window = nullptr;
+    }
+
+    static int Multisampling() {
+        GLint samples = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetIntegerv(GL_SAMPLES, &samples);
+        return samples;
+    }
+
+    /// The context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
+    static bool SoftwareRasterizer() {
+        const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (!name) return false;
+        const std::string renderer = name;
+        for (const char* cpu : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+            if (renderer.find(cpu) != std::string::npos) return true;
         return false;
     }
 };
@@ -181,6 +202,14 @@ bool DesktopWindow::Open(const WindowSettings& settings) {
         }
         opened = w.TryCreate(settings, settings.Samples, error);
         if (!opened && settings.Samples > 0) opened = w.TryCreate(settings, 0, error);
+        if (opened && w.Multisampling() != settings.SoftwareSamples && w.SoftwareRasterizer()) {
+            // A software rasterizer pays every sample on the CPU: four samples take 2.5 times the frame
+            // of none under llvmpipe, more than the whole rest of the game. The shaders draw the cube
+            // edges smooth themselves, so the window goes without.
+            w.Destroy();
+            opened = w.TryCreate(settings, settings.SoftwareSamples, error);
+            if (!opened && settings.SoftwareSamples > 0) opened = w.TryCreate(settings, 0, error);
+        }
         if (opened) break;
     }
     if (!opened) {
@@ -328,6 +357,10 @@ void DesktopWindow::SetFullScreen(bool fullScreen) {
     if (SDL_SetWindowFullscreen(w.Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         LogWindow(LogKind::Warning, std::string("could not change full screen: ") + SDL_GetError());
     w.ReportSize();
+}
+
+int DesktopWindow::Samples() const {
+    return _impl->Context ? Impl::Multisampling() : 0;
 }
 
 std::string DesktopWindow::Describe() const {

@@ -17,6 +17,9 @@ struct WindowSettings {
     bool Hidden = false;  ///< for offscreen drawing (benchmarks, headless screenshots)
     bool VSync = true;
     int Samples = 4;  ///< multisampling; falls back to none when the driver refuses
+    /// Multisampling instead of `Samples` when the GL draws on the CPU (llvmpipe, SwiftShader), where
+    /// each sample costs as much as the rest of the frame.
+    int SoftwareSamples = 0;
 };
 
 class DesktopWindow {
@@ -49,6 +52,8 @@ public:
     void SetFullScreen(bool fullScreen);
     /// GL version and renderer, for logs.
     std::string Describe() const;
+    /// The samples per pixel of the window's picture (0: no multisampling).
+    int Samples() const;
 
 private:
     struct Impl;

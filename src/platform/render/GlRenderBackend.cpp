@@ -372,85 +372,94 @@ struct GlRenderBackend::Impl {
 
         const Matrix4x4 viewProj = list.View.ViewProjection();
         const Vector3 right = list.View.Right(), up = list.View.Up();
-        for (const DrawCommand& c : list.Commands) {
-            switch (c.Kind) {
-                case DrawKind::Sky:
-                    glDisable(GL_DEPTH_TEST);
-                    glDepthMask(GL_FALSE);
-                    glDisable(GL_BLEND);
-                    glDisable(GL_CULL_FACE);
-                    SetFrameUniforms(Sky, list, viewProj);
-                    glUniformMatrix4fv(Sky.InvViewProj, 1, GL_FALSE, viewProj.Inverse().m);
-                    glBindVertexArray(SkyVao);
-                    glDrawArrays(GL_TRIANGLES, 0, 3);
-                    break;
-                case DrawKind::Meshes: {
-                    const MeshBatchView& view = list.Batches[c.Batch];
-                    GpuBatch& b = BatchFor(view);
-                    if (b.Version != view.Version) {
-                        std::size_t bytes = view.Count * sizeof(InstanceData);
-                        glBindBuffer(GL_ARRAY_BUFFER, b.Instances);
-                        if (bytes > b.Capacity) {
-                            b.Capacity = bytes * 5 / 4 + sizeof(InstanceData) * 16;
-                            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.Capacity), nullptr,
-                                         GL_DYNAMIC_DRAW);
-                        }
-                        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), view.Instances);
-                        b.Version = view.Version;
-                    }
-                    glEnable(GL_DEPTH_TEST);
-                    glDepthFunc(GL_LESS);
-                    glDepthMask(GL_TRUE);
-                    glDisable(GL_BLEND);
-                    glEnable(GL_CULL_FACE);
-                    glCullFace(GL_BACK);
-                    // The view mirrors Z (left-handed world), which turns outside faces clockwise on screen.
-                    glFrontFace(GL_CW);
-                    SetFrameUniforms(Meshes, list, viewProj);
-                    const Material& m = view.Surface;
-                    glUniform4f(Meshes.Albedo, m.Albedo.r, m.Albedo.g, m.Albedo.b, m.Albedo.a);
-                    float edge = view.Mesh == MeshKind::Cube ? m.EdgeWidth : 0.0f;
-                    glUniform4f(Meshes.Surface, m.Gloss, edge, m.EdgeDarkness, m.Emission);
-                    const GLuint texture = view.Mesh == MeshKind::Sphere && m.Texture < Textures.size()
-                                               ? Textures[m.Texture]
-                                               : 0;
-                    glUniform1f(Meshes.Textured, texture ? 1.0f : 0.0f);
-                    if (texture) {
-                        glActiveTexture(GL_TEXTURE0);
-                        glBindTexture(GL_TEXTURE_2D, texture);
-                    }
-                    glBindVertexArray(b.Vao);
-                    const Mesh& mesh = MeshFor(view.Mesh);
-                    glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_SHORT, nullptr,
-                                            static_cast<GLsizei>(view.Count));
-                    break;
-                }
-                case DrawKind::Decals:
-                case DrawKind::Billboards: {
-                    const bool flat = c.Kind == DrawKind::Decals;
-                    const auto& discs = flat ? list.Decals : list.Billboards;
-                    TransparentState(flat);
-                    SetFrameUniforms(Discs, list, viewProj);
-                    Vector3 ax = flat ? Vector3{1, 0, 0} : right, ay = flat ? Vector3{0, 0, 1} : up;
-                    glUniform3f(Discs.AxisX, ax.x, ax.y, ax.z);
-                    glUniform3f(Discs.AxisY, ay.x, ay.y, ay.z);
-                    DiscStream.Upload(discs.data() + c.First, c.Count * sizeof(BillboardData));
-                    glBindVertexArray(DiscVao);
-                    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(c.Count));
-                    break;
-                }
-                case DrawKind::Trail:
-                    TransparentState(false);
-                    SetFrameUniforms(Trails, list, viewProj);
-                    TrailStream.Upload(list.TrailVertices.data() + c.First, c.Count * sizeof(TrailVertex));
-                    glBindVertexArray(TrailVao);
-                    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(c.Count));
-                    break;
-            }
-        }
+        // The opaque shapes go first and the sky after them, behind everything, so that the sky is
+        // shaded only where nothing covers it: on a software rasterizer a full-screen pass is a fifth
+        // of the frame. The transparent layers follow in their order.
+        for (const DrawCommand& c : list.Commands)
+            if (c.Kind == DrawKind::Meshes) Draw(c, list, viewProj, right, up);
+        for (const DrawCommand& c : list.Commands)
+            if (c.Kind != DrawKind::Meshes) Draw(c, list, viewProj, right, up);
         glBindVertexArray(0);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthMask(GL_TRUE);
+    }
+
+    void Draw(const DrawCommand& c, const DrawList& list, const Matrix4x4& viewProj, const Vector3& right,
+              const Vector3& up) {
+        switch (c.Kind) {
+            case DrawKind::Sky:
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LEQUAL);
+                glDepthMask(GL_FALSE);
+                glDisable(GL_BLEND);
+                glDisable(GL_CULL_FACE);
+                SetFrameUniforms(Sky, list, viewProj);
+                glUniformMatrix4fv(Sky.InvViewProj, 1, GL_FALSE, viewProj.Inverse().m);
+                glBindVertexArray(SkyVao);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+                break;
+            case DrawKind::Meshes: {
+                const MeshBatchView& view = list.Batches[c.Batch];
+                GpuBatch& b = BatchFor(view);
+                if (b.Version != view.Version) {
+                    std::size_t bytes = view.Count * sizeof(InstanceData);
+                    glBindBuffer(GL_ARRAY_BUFFER, b.Instances);
+                    if (bytes > b.Capacity) {
+                        b.Capacity = bytes * 5 / 4 + sizeof(InstanceData) * 16;
+                        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.Capacity), nullptr,
+                                     GL_DYNAMIC_DRAW);
+                    }
+                    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), view.Instances);
+                    b.Version = view.Version;
+                }
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LESS);
+                glDepthMask(GL_TRUE);
+                glDisable(GL_BLEND);
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+                // The view mirrors Z (left-handed world), which turns outside faces clockwise on screen.
+                glFrontFace(GL_CW);
+                SetFrameUniforms(Meshes, list, viewProj);
+                const Material& m = view.Surface;
+                glUniform4f(Meshes.Albedo, m.Albedo.r, m.Albedo.g, m.Albedo.b, m.Albedo.a);
+                float edge = view.Mesh == MeshKind::Cube ? m.EdgeWidth : 0.0f;
+                glUniform4f(Meshes.Surface, m.Gloss, edge, m.EdgeDarkness, m.Emission);
+                const GLuint texture =
+                    view.Mesh == MeshKind::Sphere && m.Texture < Textures.size() ? Textures[m.Texture] : 0;
+                glUniform1f(Meshes.Textured, texture ? 1.0f : 0.0f);
+                if (texture) {
+                    glActiveTexture(GL_TEXTURE0);
+                    glBindTexture(GL_TEXTURE_2D, texture);
+                }
+                glBindVertexArray(b.Vao);
+                const Mesh& mesh = MeshFor(view.Mesh);
+                glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_SHORT, nullptr,
+                                        static_cast<GLsizei>(view.Count));
+                break;
+            }
+            case DrawKind::Decals:
+            case DrawKind::Billboards: {
+                const bool flat = c.Kind == DrawKind::Decals;
+                const auto& discs = flat ? list.Decals : list.Billboards;
+                TransparentState(flat);
+                SetFrameUniforms(Discs, list, viewProj);
+                Vector3 ax = flat ? Vector3{1, 0, 0} : right, ay = flat ? Vector3{0, 0, 1} : up;
+                glUniform3f(Discs.AxisX, ax.x, ax.y, ax.z);
+                glUniform3f(Discs.AxisY, ay.x, ay.y, ay.z);
+                DiscStream.Upload(discs.data() + c.First, c.Count * sizeof(BillboardData));
+                glBindVertexArray(DiscVao);
+                glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(c.Count));
+                break;
+            }
+            case DrawKind::Trail:
+                TransparentState(false);
+                SetFrameUniforms(Trails, list, viewProj);
+                TrailStream.Upload(list.TrailVertices.data() + c.First, c.Count * sizeof(TrailVertex));
+                glBindVertexArray(TrailVao);
+                glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(c.Count));
+                break;
+        }
     }
 
     static void TransparentState(bool decal) {
