@@ -150,8 +150,8 @@ IDFAAuthorizationOverlay* IDFAAuthorizationOverlay::Build(RectNode* layer) {
     header->SetBestFit(true);
     UiText* description = Ui::CreateText("Description", body, "", UiStyle::BodySize * 0.85f, kMuted);
     RectNode* descriptionNode = NodeOf(description);
-    descriptionNode->SetSize({800, 110});
-    descriptionNode->SetPosition({0, 110});
+    descriptionNode->SetSize({800, 104});
+    descriptionNode->SetPosition({0, 88});
     description->SetWrap(true);
     description->SetBestFit(true);
 
@@ -173,12 +173,17 @@ IDFAAuthorizationOverlay* IDFAAuthorizationOverlay::Build(RectNode* layer) {
     allowLineNode->SetSize({660, 90});
     allowLineNode->SetPosition({0, -62});
     allowLine->SetBestFit(true);
-    // A hand pointing at the line to press.
+    // A gold marker with a chevron pointing at the line to press.
     UiImage* pointer = Ui::CreateImage("Pointer", previewNode, UiStyle::Gold, {64, 64}, 32);
     pointer->SetBottomEdge(6, UiStyle::GoldEdge);
-    NodeOf(pointer)->SetPosition({290, -62});
-    UiImage* arrow = Ui::CreateImage("Arrow", NodeOf(pointer), UiStyle::CardWhite, {30, 10}, 5);
-    NodeOf(arrow)->SetPosition({-2, 0});
+    RectNode* pointerNode = NodeOf(pointer);
+    pointerNode->SetPosition({290, -62});
+    for (const float turn : {45.0f, -45.0f}) {
+        UiImage* arm = Ui::CreateImage("Chevron", pointerNode, UiStyle::CardWhite, {28, 9}, 4.5f);
+        RectNode* armNode = NodeOf(arm);
+        armNode->SetRotation(turn);
+        armNode->SetPosition({2, turn > 0 ? 8.0f : -8.0f});
+    }
 
     Button* allow = Ui::CreatePillButton("Allow", body, "", UiStyle::Green, UiStyle::GreenEdge, {760, 150});
     NodeOf(allow)->SetPosition({0, -400});
