@@ -132,8 +132,9 @@ bool AutoplayPlayer::StageIsPlayable() const {
 }
 
 void AutoplayPlayer::Update() {
-    if (HandlePopup()) return;
+    // The consent explanation lies over every popup.
     if (HandleConsentOverlay()) return;
+    if (HandlePopup()) return;
     // The rating dialog and the tracking-consent prompt cover the game until they are answered, by their
     // own simulated player where nobody presses; aiming through them would press their buttons instead.
     if (_phase != Phase::Dragging &&
@@ -525,6 +526,7 @@ bool AutoplayPlayer::HandleConsentOverlay() {
         _consentOverlayTimer = -1;
         return false;
     }
+    if (_adsOnScreen > 0) return true;
     if (_tapRelease) {
         Release(*_tapRelease);
         _tapRelease.reset();

@@ -146,6 +146,27 @@ protected:
         return value;
     }
 
+    /// A device that asks for tracking consent, its prompt answered "allow" by the simulated player.
+    static JsonValue AskingDevice() {
+        JsonValue changes = JsonValue::MakeObject();
+        JsonValue consent = JsonValue::MakeObject();
+        consent.Set("needed", true);
+        consent.Set("simulatedAnswer", "allow");
+        consent.Set("simulatedAnswerSeconds", 1.0);
+        changes.Set("desktopTrackingConsent", consent);
+        return changes;
+    }
+    /// `levels` levels cleared in the run `name`, each with its victory popup.
+    void ExpectEveryVictoryLedOn(const std::string& name, std::size_t levels,
+                                 const std::string& output) const {
+        const std::vector<JsonValue> levelUps = GameEvents(name, "LevelUp");
+        ASSERT_EQ(levelUps.size(), levels) << output;
+        std::size_t victories = 0;
+        for (const JsonValue& popup : GameEvents(name, "PopupOpened"))
+            victories += Text(popup, "popup") == "VictoryPopup";
+        EXPECT_EQ(victories, levelUps.size());
+    }
+
     GameMasterServer Server;
     fs::path Dir, DataDir;
 };
@@ -296,12 +317,7 @@ TEST_F(EngagementProgramTest, PushIdsReachTheServerOnceAndAFailingPingShowsNoRat
 }
 
 TEST_F(EngagementProgramTest, ADeviceThatAsksForTrackingConsentShowsThePromptAndPlaysOn) {
-    JsonValue changes = JsonValue::MakeObject();
-    JsonValue consent = JsonValue::MakeObject();
-    consent.Set("needed", true);
-    consent.Set("simulatedAnswer", "allow");
-    consent.Set("simulatedAnswerSeconds", 1.0);
-    changes.Set("desktopTrackingConsent", consent);
+    const JsonValue changes = AskingDevice();
     ASSERT_EQ(Play("consent", changes, 3), 0) << ReadText(Output("consent"));
     const std::string output = ReadText(Output("consent"));
 
@@ -330,12 +346,7 @@ TEST_F(EngagementProgramTest, ADeviceThatAsksForTrackingConsentShowsThePromptAnd
     EXPECT_TRUE(tracking.back().Find("enabled")->AsBool());
 
     // The victory flow went on: every level cleared opened its victory popup and the next level began.
-    const std::vector<JsonValue> levelUps = GameEvents("consent", "LevelUp");
-    ASSERT_EQ(levelUps.size(), 2u) << output;
-    std::size_t victories = 0;
-    for (const JsonValue& popup : GameEvents("consent", "PopupOpened"))
-        victories += Text(popup, "popup") == "VictoryPopup";
-    EXPECT_EQ(victories, levelUps.size());
+    ExpectEveryVictoryLedOn("consent", 2, output);
 }
 
 TEST_F(EngagementProgramTest, TheOverlayGroupSeesTheGamesExplanationFirstThenThePromptAndPlaysOn) {
@@ -345,12 +356,7 @@ TEST_F(EngagementProgramTest, TheOverlayGroupSeesTheGamesExplanationFirstThenThe
                                        R"({"postponeInterstitialsOnFirstSession":0,"interstitialCooldown":0,)"
                                        R"("rateUsTotalPlayCount":2,"idfaAuthorizationWithCustomUi":true})",
                                        R"({"abTestId":3,"abTestGroup":2})")));
-    JsonValue changes = JsonValue::MakeObject();
-    JsonValue consent = JsonValue::MakeObject();
-    consent.Set("needed", true);
-    consent.Set("simulatedAnswer", "allow");
-    consent.Set("simulatedAnswerSeconds", 1.0);
-    changes.Set("desktopTrackingConsent", consent);
+    const JsonValue changes = AskingDevice();
     ASSERT_EQ(Play("overlay", changes, 3), 0) << ReadText(Output("overlay"));
     const std::string output = ReadText(Output("overlay"));
     EXPECT_NE(output.find("Content Opened: IDFAAuthorizationOverlay"), std::string::npos) << output;
@@ -385,12 +391,7 @@ TEST_F(EngagementProgramTest, TheOverlayGroupSeesTheGamesExplanationFirstThenThe
     EXPECT_EQ(social[0].Find("Count")->AsInteger(), 1);
 
     // The victory flow went on: every level cleared opened its victory popup and the next level began.
-    const std::vector<JsonValue> levelUps = GameEvents("overlay", "LevelUp");
-    ASSERT_EQ(levelUps.size(), 2u) << output;
-    std::size_t victories = 0;
-    for (const JsonValue& popup : GameEvents("overlay", "PopupOpened"))
-        victories += Text(popup, "popup") == "VictoryPopup";
-    EXPECT_EQ(victories, levelUps.size());
+    ExpectEveryVictoryLedOn("overlay", 2, output);
 }
 
 }  // namespace
