@@ -11,6 +11,7 @@
 #include "ads/RewardedVideoButtonBehaviour.h"
 #include "app/GameEventLog.h"
 #include "data/PlayerData.h"
+#include "engagement/IDFAAuthorizationOverlay.h"
 #include "game/screens/CrossPromotionElement.h"
 #include "game/screens/CustomizationPanel.h"
 #include "game/screens/CustomizationScrollElement.h"
@@ -131,6 +132,8 @@ bool AutoplayPlayer::StageIsPlayable() const {
 }
 
 void AutoplayPlayer::Update() {
+    // The consent explanation lies over every popup.
+    if (HandleConsentOverlay()) return;
     if (HandlePopup()) return;
     // The rating dialog and the tracking-consent prompt cover the game until they are answered, by their
     // own simulated player where nobody presses; aiming through them would press their buttons instead.
@@ -513,6 +516,37 @@ bool AutoplayPlayer::HandlePopup() {
     _tapRelease = *point;
     _tapped = true;
     _popupTimer = kPopupRetrySeconds;
+    return true;
+}
+
+bool AutoplayPlayer::HandleConsentOverlay() {
+    OverlayManager* overlays = Nav::Overlay();
+    auto* consent = overlays ? dynamic_cast<IDFAAuthorizationOverlay*>(overlays->ActiveView.Get()) : nullptr;
+    if (!consent || _phase == Phase::Dragging) {
+        _consentOverlayTimer = -1;
+        return false;
+    }
+    if (_adsOnScreen > 0) return true;
+    if (_tapRelease) {
+        Release(*_tapRelease);
+        _tapRelease.reset();
+        return true;
+    }
+    Button* allow = consent->_allowButton.Get();
+    // Pressed: the card stays under the system's prompt until that is answered.
+    if (!allow || !allow->Interactable()) return true;
+    if (_consentOverlayTimer < 0) _consentOverlayTimer = PopupSeconds;
+    _consentOverlayTimer -= Time::DeltaTime();
+    if (_consentOverlayTimer > 0) return true;
+    const std::optional<Vector2> point = TapPoint(allow);
+    if (!point) return true;
+    JsonValue fields = JsonValue::MakeObject();
+    fields.Set("popup", IDFAAuthorizationOverlay::StaticTypeName());
+    fields.Set("choice", "allow");
+    GameEventLog::Record("AutoplayChoice", std::move(fields));
+    Press(*point);
+    _tapRelease = *point;
+    _consentOverlayTimer = kPopupRetrySeconds;
     return true;
 }
 

@@ -56,6 +56,9 @@ private:
     void BeginShot();
     void Drag();
     bool HandlePopup();
+    /// The game's tracking-consent explanation: looked at like a popup, then "Allow", which goes on to
+    /// the system's prompt (answered by its own simulated player).
+    bool HandleConsentOverlay();
     /// Looks at a promotion on screen for a while, then taps it or lets it be by a seeded choice.
     bool HandlePromotion();
     /// The skin shop: its spins and its back button, and the HUD's button that opens it.
@@ -77,6 +80,7 @@ private:
     std::map<std::string, std::vector<float>> _failedAims;
     std::string _popup;
     float _popupTimer = 0;
+    float _consentOverlayTimer = -1;     ///< look time left on the consent explanation; -1 while none shows
     bool _tapped = false;                ///< the open popup's button has been pressed
     std::optional<Vector2> _tapRelease;  ///< a press to let go of on the next frame
     std::unique_ptr<SeededRandom> _random;

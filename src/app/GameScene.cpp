@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/GameEventLog.h"
 #include "app/NavLoadingOverlay.h"
+#include "engagement/CommonUiController.h"
 #include "game/economy/SkinCatalogue.h"
 #include "game/screens/CrossPromotionElement.h"
 #include "game/screens/GameScreens.h"
@@ -184,6 +185,8 @@ bool BuildGameScene(const GameSceneOptions& options) {
     // built inactive and woken right after it.
     QorNavigation::Create();
     GameScreens::AddDefinitions();
+    // The game's own explanation before the system's tracking-consent prompt, where the A/B switch asks.
+    CommonUiController::Create();
     LoadingGameOverlay* loadingCover = LoadingGameOverlay::Create();
 
     GameObject* mainCamera = GameObject::Create("MainCamera");

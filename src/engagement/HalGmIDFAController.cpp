@@ -16,6 +16,8 @@ struct ConsentState {
     HalGmIDFAController::Switches Switches;
     std::function<void()> Callback;
     bool Pending = false;
+    /// The game's overlay was asked for and has neither gone on to the system's request nor ended the step.
+    bool OverlayUp = false;
     /// One per engine life: an answer from a stand-in of an earlier life finds it gone.
     std::shared_ptr<int> Life = std::make_shared<int>(0);
 };
@@ -64,9 +66,13 @@ bool HalGmIDFAController::IsRequestPending() {
     return State().Pending;
 }
 
+bool HalGmIDFAController::IsOverlayPending() {
+    return State().OverlayUp;
+}
+
 void HalGmIDFAController::TryToInitiateAuthorization(bool, bool atStart, std::function<void()> callback) {
     ConsentState& state = State();
-    if (state.Pending) {
+    if (state.Pending || state.OverlayUp) {
         // A prompt is up (the start-up try, say): this step ends with its answer too, after the earlier.
         if (callback) {
             state.Callback = [first = std::move(state.Callback), then = std::move(callback)] {
@@ -92,6 +98,7 @@ void HalGmIDFAController::TriggerRequestAuthorization(bool atStart, bool isIniti
     const auto& withCustomUi = State().Switches.WithCustomUi;
     if (withCustomUi && withCustomUi()) {
         if (IDFACustomUiAuthorizationInitiated.Count() > 0) {
+            State().OverlayUp = true;
             IDFACustomUiAuthorizationInitiated.Raise(atStart, isInitial);
             return;
         }
@@ -105,6 +112,7 @@ void HalGmIDFAController::RequestAuthorization(bool atStart, bool isInitial) {
     ConsentState& state = State();
     PreferenceStore& store = PreferenceStore::Current();
     if (state.Pending) return;
+    state.OverlayUp = false;
     if (!Enabled() || store.GetInt(kRequestedKey, 0) == 1 || !IsAuthorizationNeeded()) {
         ExecuteCallback();
         return;
@@ -136,6 +144,7 @@ void HalGmIDFAController::ExecuteCallback() {
     // Cleared before it runs: the callback may ask for the next consent step.
     std::function<void()> callback = std::move(State().Callback);
     State().Callback = nullptr;
+    State().OverlayUp = false;
     if (callback) callback();
 }
 

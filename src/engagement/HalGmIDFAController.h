@@ -46,6 +46,8 @@ public:
     static void ExecuteCallback();
     /// A request is out and its answer not yet in.
     static bool IsRequestPending();
+    /// The game's overlay was asked for and the player has not yet gone on from it.
+    static bool IsOverlayPending();
 
     /// Component "HalGmIDFAController", level Debug.
     static QorLog& Log();

@@ -2,7 +2,7 @@
 // headless with the built-in player, against a loopback game-master server, the desktop SDK stand-ins
 // configured in the settings file. What the stand-ins received (their event file) is checked against the
 // game's own event log of the same run, and what reached the server against the requests it recorded.
-// Five runs of three to four levels each, about 50 s of CPU in all under the sanitizers.
+// Six runs of three to four levels each, about 50 s of CPU in all under the sanitizers.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -144,6 +144,27 @@ protected:
         const bool value = PreferenceStore::Current().GetBool(key);
         PreferenceStore::CloseCurrent();
         return value;
+    }
+
+    /// A device that asks for tracking consent, its prompt answered "allow" by the simulated player.
+    static JsonValue AskingDevice() {
+        JsonValue changes = JsonValue::MakeObject();
+        JsonValue consent = JsonValue::MakeObject();
+        consent.Set("needed", true);
+        consent.Set("simulatedAnswer", "allow");
+        consent.Set("simulatedAnswerSeconds", 1.0);
+        changes.Set("desktopTrackingConsent", consent);
+        return changes;
+    }
+    /// `levels` levels cleared in the run `name`, each with its victory popup.
+    void ExpectEveryVictoryLedOn(const std::string& name, std::size_t levels,
+                                 const std::string& output) const {
+        const std::vector<JsonValue> levelUps = GameEvents(name, "LevelUp");
+        ASSERT_EQ(levelUps.size(), levels) << output;
+        std::size_t victories = 0;
+        for (const JsonValue& popup : GameEvents(name, "PopupOpened"))
+            victories += Text(popup, "popup") == "VictoryPopup";
+        EXPECT_EQ(victories, levelUps.size());
     }
 
     GameMasterServer Server;
@@ -296,12 +317,7 @@ TEST_F(EngagementProgramTest, PushIdsReachTheServerOnceAndAFailingPingShowsNoRat
 }
 
 TEST_F(EngagementProgramTest, ADeviceThatAsksForTrackingConsentShowsThePromptAndPlaysOn) {
-    JsonValue changes = JsonValue::MakeObject();
-    JsonValue consent = JsonValue::MakeObject();
-    consent.Set("needed", true);
-    consent.Set("simulatedAnswer", "allow");
-    consent.Set("simulatedAnswerSeconds", 1.0);
-    changes.Set("desktopTrackingConsent", consent);
+    const JsonValue changes = AskingDevice();
     ASSERT_EQ(Play("consent", changes, 3), 0) << ReadText(Output("consent"));
     const std::string output = ReadText(Output("consent"));
 
@@ -330,12 +346,52 @@ TEST_F(EngagementProgramTest, ADeviceThatAsksForTrackingConsentShowsThePromptAnd
     EXPECT_TRUE(tracking.back().Find("enabled")->AsBool());
 
     // The victory flow went on: every level cleared opened its victory popup and the next level began.
-    const std::vector<JsonValue> levelUps = GameEvents("consent", "LevelUp");
-    ASSERT_EQ(levelUps.size(), 2u) << output;
-    std::size_t victories = 0;
-    for (const JsonValue& popup : GameEvents("consent", "PopupOpened"))
-        victories += Text(popup, "popup") == "VictoryPopup";
-    EXPECT_EQ(victories, levelUps.size());
+    ExpectEveryVictoryLedOn("consent", 2, output);
+}
+
+TEST_F(EngagementProgramTest, TheOverlayGroupSeesTheGamesExplanationFirstThenThePromptAndPlaysOn) {
+    // The A/B group that has the switch on in the server's remote settings.
+    Server.SetDefault(kInitialize, GmReply::Json(GameMasterServer::InitializeEnvelope(
+                                       7, GameMasterServer::FullGameSettings(),
+                                       R"({"postponeInterstitialsOnFirstSession":0,"interstitialCooldown":0,)"
+                                       R"("rateUsTotalPlayCount":2,"idfaAuthorizationWithCustomUi":true})",
+                                       R"({"abTestId":3,"abTestGroup":2})")));
+    const JsonValue changes = AskingDevice();
+    ASSERT_EQ(Play("overlay", changes, 3), 0) << ReadText(Output("overlay"));
+    const std::string output = ReadText(Output("overlay"));
+    EXPECT_NE(output.find("Content Opened: IDFAAuthorizationOverlay"), std::string::npos) << output;
+    EXPECT_EQ(output.find("No consent overlay is installed"), std::string::npos);
+
+    // The built-in player looked at the card and pressed its "Allow", once.
+    std::vector<std::string> choices;
+    for (const JsonValue& choice : GameEvents("overlay", "AutoplayChoice"))
+        if (Text(choice, "popup") == "IDFAAuthorizationOverlay") choices.push_back(Text(choice, "choice"));
+    EXPECT_EQ(choices, std::vector<std::string>{"allow"});
+
+    // The card's report, then the system's request and its answer, in that order.
+    std::vector<std::string> order;
+    for (const JsonValue& line : Lines(DataDir / SdkEventFile::kFileName)) {
+        const std::string sdk = Text(line, "sdk"), event = Text(line, "event");
+        if (sdk == "installAttribution" && event == "SendEvent" && Text(line, "name").starts_with("ATT"))
+            order.push_back(Text(line, "name") + ":" + Text(*line.Find("values"), "Result"));
+        else if (sdk == "trackingConsent")
+            order.push_back("prompt:" + event);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"ATTCustomOverlay:Allow", "ATTNativeOverlay:Initiated",
+                                               "prompt:RequestAuthorization", "prompt:Shown",
+                                               "prompt:Answered", "ATTNativeOverlay:Authorized"}))
+        << output;
+    const std::vector<JsonValue> social = AppEvents("ATTCustomOverlay");
+    ASSERT_EQ(social.size(), 1u) << output;
+    EXPECT_EQ(social[0].Find("AbTestId")->AsInteger(), 3);
+    EXPECT_EQ(social[0].Find("AbTestGroup")->AsInteger(), 2);
+    EXPECT_EQ(Text(social[0], "Result"), "Allow");
+    EXPECT_EQ(Text(social[0], "AtStart"), "True");
+    EXPECT_EQ(Text(social[0], "IsInitial"), "True");
+    EXPECT_EQ(social[0].Find("Count")->AsInteger(), 1);
+
+    // The victory flow went on: every level cleared opened its victory popup and the next level began.
+    ExpectEveryVictoryLedOn("overlay", 2, output);
 }
 
 }  // namespace

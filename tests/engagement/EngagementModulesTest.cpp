@@ -15,13 +15,18 @@
 
 #include "data/QorPlayerData.h"
 #include "engagement/AnalyticsController.h"
+#include "engagement/CommonUiController.h"
 #include "engagement/EngagementServices.h"
 #include "engagement/FacebookController.h"
 #include "engagement/HalGMAppsFlyerController.h"
 #include "engagement/HalGmIDFAController.h"
+#include "engagement/IDFAAuthorizationOverlay.h"
 #include "engagement/PushNotificationController.h"
 #include "engagement/QorPushNotification.h"
 #include "engagement/RateUsController.h"
+#include "navigation/Nav.h"
+#include "navigation/OverlayManager.h"
+#include "navigation/QorNavigation.h"
 #include "platform/core/Time.h"
 #include "platform/io/Json.h"
 #include "platform/io/Ping.h"
@@ -33,6 +38,9 @@
 #include "platform/sdk/ISocialAnalyticsSdk.h"
 #include "platform/sdk/SdkEventFile.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiText.h"
 #include "runtime/InternetConnectionController.h"
 #include "runtime/Texts.h"
 #include "support/StatsFixture.h"
@@ -198,13 +206,18 @@ public:
     }
     void SetAdvertiserTrackingEnabled(bool) override {}
     void ActivateApp() override { ++Activations; }
-    void LogAppEvent(const std::string& name, std::optional<float>, const JsonValue&) override {
+    void LogAppEvent(const std::string& name, std::optional<float> value,
+                     const JsonValue& parameters) override {
         Logged.push_back(name);
+        Parameters.push_back(parameters);
+        Values.push_back(value);
     }
     bool Initialized = false;
     int Activations = 0;
     std::function<void(bool)> OnInitialized, OnHide;
     std::vector<std::string> Logged;
+    std::vector<JsonValue> Parameters;
+    std::vector<std::optional<float>> Values;
 };
 
 class SocialFixture : public EngagementFixture {
@@ -525,6 +538,278 @@ TEST_F(EngagementFixture, TheConsentPromptSpeaksTheChosenLanguage) {
               "Darf „Cube Isles“ deine Aktivitäten in Apps und auf Websites anderer Firmen erfassen?");
     prompt.DenyButton()->Click();
     EXPECT_EQ(HalGmIDFAController::AuthorizationStatus(), IDFAAuthorizationStatus::Denied);
+}
+
+// --- the game's consent overlay ---
+
+/// The ad manager's banner: shown or not, and what the overlay asked of it.
+class FakeBanner final : public IBannerVisibility {
+public:
+    bool IsBannerVisible() const override { return Visible; }
+    void SetBannerVisible(bool visible) override {
+        Visible = visible;
+        (visible ? Shows : Hides)++;
+    }
+    Subscription WatchBannerShown(std::function<void()> shown) override {
+        return Shown.Subscribe([shown = std::move(shown)] { shown(); });
+    }
+    /// The ad manager shows a banner that has just loaded.
+    void Arrive() {
+        Visible = true;
+        Shown.Raise();
+    }
+    bool Visible = false;
+    int Hides = 0, Shows = 0;
+    Event<> Shown;
+};
+
+class ConsentOverlayFixture : public SocialFixture {
+protected:
+    void SetUp() override {
+        SocialFixture::SetUp();
+        Sdk.Initialized = true;
+        FacebookController::Initialize();
+        Session.Answer.Set("abTestId", 7);
+        Session.Answer.Set("abTestGroup", 2);
+        Session.Initialize();
+        EngagementServices::Banner = &Banner;
+        QorNavigation::Create();
+        ASSERT_NE(CommonUiController::Create(), nullptr);
+    }
+    void TearDown() override {
+        EngagementServices::Banner = nullptr;
+        IDFAAuthorizationOverlay::SetRemoteTexts({});
+        SocialFixture::TearDown();
+    }
+    static IDFAAuthorizationOverlay* Shown() {
+        OverlayManager* overlays = Nav::Overlay();
+        return overlays ? dynamic_cast<IDFAAuthorizationOverlay*>(overlays->ActiveView.Get()) : nullptr;
+    }
+    /// The consent reports to the attribution SDK in order, as "name:Result".
+    std::vector<std::string> AttributionReports() const {
+        std::vector<std::string> found;
+        for (const JsonValue& line : SdkLines("installAttribution", "SendEvent"))
+            if (const std::string name = line.Find("name")->AsString(); name.starts_with("ATT"))
+                found.push_back(name + ":" + line.Find("values")->Find("Result")->AsString());
+        return found;
+    }
+    FakeBanner Banner;
+};
+
+TEST_F(ConsentOverlayFixture, TheOverlayComesFirstHidesTheBannerReportsAndLeadsToThePrompt) {
+    enum class Press { Allow, Later, AllowAfterRequestsWentOff };
+    const struct Case {
+        const char* Name;
+        Press Choice;
+        bool BannerAtOpen;      // visible when the overlay opens; otherwise one arrives while it shows
+        const char* Simulated;  // the system prompt's simulated answer
+        std::vector<std::string> Reports;
+        IDFAAuthorizationStatus Status;
+    } cases[] = {
+        {"allow, then the system is allowed",
+         Press::Allow,
+         true,
+         "allow",
+         {"ATTCustomOverlay:Allow", "ATTNativeOverlay:Initiated", "ATTNativeOverlay:Authorized"},
+         IDFAAuthorizationStatus::Authorized},
+        {"allow, then the system is denied",
+         Press::Allow,
+         false,
+         "deny",
+         {"ATTCustomOverlay:Allow", "ATTNativeOverlay:Initiated", "ATTNativeOverlay:Denied"},
+         IDFAAuthorizationStatus::Denied},
+        {"later",
+         Press::Later,
+         false,
+         "allow",
+         {"ATTCustomOverlay:Later"},
+         IDFAAuthorizationStatus::NotDetermined},
+        // Nothing would change the status: the card must not stay with its buttons off.
+        {"allow when requests went off meanwhile",
+         Press::AllowAfterRequestsWentOff,
+         true,
+         "allow",
+         {"ATTCustomOverlay:Allow"},
+         IDFAAuthorizationStatus::NotDetermined},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const char* key : {HalGmIDFAController::kRequestedKey, HalGmIDFAController::kTotalTryCountKey,
+                                DesktopTrackingConsent::kStatusKey, IDFAAuthorizationOverlay::kShowCountKey})
+            PreferenceStore::Current().SetInt(key, 0);
+        std::filesystem::remove(SdkEventFile::Path());
+        Sdk.Logged.clear();
+        Sdk.Parameters.clear();
+        Sdk.Values.clear();
+        Banner.Hides = Banner.Shows = 0;
+        Banner.Visible = c.BannerAtOpen;
+        DesktopTrackingConsentSettings settings;
+        settings.Needed = true;
+        settings.SimulatedAnswer = c.Simulated;
+        settings.SimulatedAnswerSeconds = 2;
+        DesktopTrackingConsent prompt(settings);
+        EngagementSdks::SetTrackingConsent(&prompt);
+        bool enabled = true;
+        HalGmIDFAController::Initialize(
+            {[&] { return enabled; }, [] { return true; }, [] { return std::string("Cube Isles"); }});
+        HalGMAppsFlyerController attribution;
+        attribution.Start();
+
+        std::vector<int> done;
+        HalGmIDFAController::TryToInitiateAuthorization(true, true, [&] { done.push_back(1); });
+        // A try while the card shows ends with the same step, after the first; it opens nothing more.
+        HalGmIDFAController::TryToInitiateAuthorization(false, false, [&] { done.push_back(2); });
+        Seconds(0.5f);
+        IDFAAuthorizationOverlay* overlay = Shown();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_FALSE(prompt.IsPromptShown()) << "the system is asked only from the card";
+        EXPECT_FALSE(Banner.Visible);
+        if (!c.BannerAtOpen) {
+            EXPECT_EQ(Banner.Hides, 0) << "a hidden banner is left alone";
+            Banner.Arrive();
+            Frames(1);
+            EXPECT_FALSE(Banner.Visible) << "one that arrives is hidden at once";
+        }
+        // Shown again by something else, it is hidden again within the tenth of a second.
+        Banner.Visible = true;
+        Seconds(IDFAAuthorizationOverlay::kBannerHideSeconds + 0.05f);
+        EXPECT_FALSE(Banner.Visible);
+        EXPECT_TRUE(overlay->IsGlowing());
+        EXPECT_TRUE(done.empty());
+        EXPECT_EQ(PreferenceStore::Current().GetInt(IDFAAuthorizationOverlay::kShowCountKey, 0), 1);
+
+        if (c.Choice == Press::AllowAfterRequestsWentOff) enabled = false;
+        Button* button = c.Choice == Press::Later ? overlay->_laterButton.Get() : overlay->_allowButton.Get();
+        button->Click();
+        button->Click();  // the buttons are off once one is pressed
+        if (c.Choice == Press::Allow) {
+            EXPECT_FALSE(overlay->IsGlowing());
+            EXPECT_EQ(overlay->_glowImage.Get()->GetColor().a, Color::Hex(0x02CE55, 0.30f).a);
+            ASSERT_TRUE(prompt.IsPromptShown()) << "the system's prompt comes over the card";
+            EXPECT_EQ(Shown(), overlay);
+            EXPECT_TRUE(done.empty());
+            Seconds(1);
+            EXPECT_FALSE(Banner.Visible) << "still covered by the card";
+            Seconds(1.5f);
+        } else {
+            Frames(1);
+            EXPECT_FALSE(prompt.IsPromptShown());
+        }
+        Seconds(1);
+        EXPECT_EQ(Shown(), nullptr);
+        EXPECT_FALSE(overlay->IsHidingBanner());
+        EXPECT_TRUE(Banner.Visible) << "the banner it held back is back";
+        EXPECT_EQ(Banner.Shows, 1);
+        EXPECT_EQ(done, (std::vector<int>{1, 2}));
+        EXPECT_EQ(HalGmIDFAController::AuthorizationStatus(), c.Status);
+        EXPECT_EQ(AttributionReports(), c.Reports);
+
+        // The social SDK got the overlay's report, with the session's A/B group and the show count.
+        ASSERT_EQ(Sdk.Logged, std::vector<std::string>{"ATTCustomOverlay"});
+        EXPECT_FALSE(Sdk.Values[0].has_value());
+        const JsonValue& social = Sdk.Parameters[0];
+        EXPECT_EQ(social.Find("AbTestId")->AsInteger(), 7);
+        EXPECT_EQ(social.Find("AbTestGroup")->AsInteger(), 2);
+        EXPECT_EQ(social.Find("Result")->AsString(), c.Choice == Press::Later ? "Later" : "Allow");
+        EXPECT_EQ(social.Find("AtStart")->AsString(), "True");
+        EXPECT_EQ(social.Find("IsInitial")->AsString(), "True");
+        EXPECT_EQ(social.Find("Count")->AsInteger(), 1);
+        for (const JsonValue& line : SdkLines("installAttribution", "SendEvent"))
+            if (line.Find("name")->AsString() == "ATTCustomOverlay") {
+                EXPECT_EQ(line.Find("values")->Find("AbTestGroup")->AsString(), "2");
+                EXPECT_EQ(line.Find("values")->Find("Count")->AsString(), "1");
+            }
+
+        // "Later" asks nothing of the system, so the next try shows the card again and counts it.
+        HalGmIDFAController::TryToInitiateAuthorization(false, false, [&] { done.push_back(3); });
+        Seconds(0.5f);
+        if (c.Choice == Press::Later) {
+            ASSERT_NE(Shown(), nullptr);
+            EXPECT_EQ(PreferenceStore::Current().GetInt(IDFAAuthorizationOverlay::kShowCountKey, 0), 2);
+            Shown()->_laterButton.Get()->Click();
+            Seconds(1);
+        }
+        EXPECT_EQ(Shown(), nullptr);
+        EXPECT_EQ(done.back(), 3);
+        EngagementSdks::SetTrackingConsent(nullptr);
+    }
+}
+
+TEST_F(ConsentOverlayFixture, TheOverlaysTextsAreTheServersOrTheTermTables) {
+    const struct Case {
+        const char* Name;
+        const char* Language;
+        bool Localized;
+        const char* Highlight;
+        const char* Header;
+        const char* Description;
+        const char* NotTrack;
+        const char* Allow;
+        const char* Later;
+    } cases[] = {
+        {"the server's texts", "de", false, "Jetzt!", "Sonst kommt Werbung.", "88 % sagen ja.",
+         "Ask App Not to Track", "Allow", "Later"},
+        {"English terms", "en", true, "Allow now,", "so you will not be distracted by random ads later!",
+         "88% of players want to see ads that suit them.", "Ask App Not to Track", "Allow", "Later"},
+        {"German terms", "de", true, "Jetzt erlauben,", "damit dich später keine zufällige Werbung stört!",
+         "88% der Spieler möchten Werbung sehen, die zu ihnen passt.", "Bitte kein Tracking", "Erlauben",
+         "Später"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Texts::SetLanguage(c.Language));
+        IDFAAuthorizationOverlay::SetRemoteTexts(
+            {[] { return std::string("<b><color=#FF8800>Jetzt!</color></b> Sonst kommt Werbung."); },
+             [] { return std::string("88 % sagen ja."); }, [] { return 88; }, [&] { return c.Localized; }});
+        PreferenceStore::Current().SetInt(HalGmIDFAController::kTotalTryCountKey, 0);
+        DesktopTrackingConsentSettings settings;
+        settings.Needed = true;
+        DesktopTrackingConsent prompt(settings);
+        EngagementSdks::SetTrackingConsent(&prompt);
+        HalGmIDFAController::Initialize({nullptr, [] { return true; }, nullptr});
+        HalGmIDFAController::TryToInitiateAuthorization(false, false, nullptr);
+        Frames(2);
+        IDFAAuthorizationOverlay* overlay = Shown();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->_headerHighlightText.Get()->Text(), c.Highlight);
+        EXPECT_EQ(overlay->_headerText.Get()->Text(), c.Header);
+        EXPECT_EQ(overlay->_descriptionText.Get()->Text(), c.Description);
+        EXPECT_EQ(overlay->_notTrackText.Get()->Text(), c.NotTrack);
+        EXPECT_EQ(overlay->_allowText.Get()->Text(), c.Allow);
+        EXPECT_EQ(Ui::ButtonLabel(*overlay->_allowButton.Get())->Text(), c.Allow);
+        EXPECT_EQ(Ui::ButtonLabel(*overlay->_laterButton.Get())->Text(), c.Later);
+        overlay->_laterButton.Get()->Click();
+        Seconds(1);
+        EngagementSdks::SetTrackingConsent(nullptr);
+    }
+    Texts::Reset();
+}
+
+TEST(ConsentOverlayHeader, AColouredLeadIsSetApartAndOtherMarkupIsDropped) {
+    const struct Case {
+        const char* Markup;
+        const char* Highlight;
+        unsigned Colour;
+        const char* Rest;
+    } cases[] = {
+        {IDFAAuthorizationOverlay::kDefaultHeader, "Allow now,", 0x02CE55,
+         "so you will not be distracted by random ads later!"},
+        {"<color=#1E7CF2>Hello</color>", "Hello", 0x1E7CF2, ""},
+        {"<b>Plain</b> words, <color=#FF0000>red</color> later", "", 0, "Plain words, red later"},
+        {"<color=nonsense>Lead</color> rest", "Lead", 0x3DD15F, "rest"},
+        {"<color=#02CE55>never closed", "", 0, "never closed"},
+        {"3 < 4 and <i>so</i> on", "", 0, "3 < 4 and so on"},
+        {"", "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Markup);
+        const IDFAAuthorizationOverlay::Header header = IDFAAuthorizationOverlay::SplitHeader(c.Markup);
+        EXPECT_EQ(header.Highlight, c.Highlight);
+        EXPECT_EQ(header.Rest, c.Rest);
+        if (*c.Highlight) {
+            EXPECT_EQ(header.HighlightColor, Color::Hex(c.Colour));
+        }
+    }
 }
 
 }  // namespace

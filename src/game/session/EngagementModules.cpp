@@ -11,6 +11,7 @@
 #include "engagement/FacebookController.h"
 #include "engagement/HalGMAppsFlyerController.h"
 #include "engagement/HalGmIDFAController.h"
+#include "engagement/IDFAAuthorizationOverlay.h"
 #include "engagement/PushNotificationController.h"
 #include "engagement/RateUsController.h"
 #include "game/config/GameConfig.h"
@@ -22,6 +23,7 @@
 #include "gamemaster/RemoteBool.h"
 #include "gamemaster/RemoteFloat.h"
 #include "gamemaster/RemoteInt.h"
+#include "gamemaster/RemoteString.h"
 #include "platform/io/DeviceInfo.h"
 
 namespace cubeisles {
@@ -126,6 +128,11 @@ public:
         HalGmIDFAController::Initialize({[this] { return static_cast<bool>(_idfaAuthorizationEnabled); },
                                          [this] { return static_cast<bool>(_idfaAuthorizationWithCustomUi); },
                                          [] { return GameConfig::Instance().AppName(); }});
+        IDFAAuthorizationOverlay::SetRemoteTexts(
+            {[this] { return static_cast<const std::string&>(_idfaAuthorizationHeader); },
+             [this] { return static_cast<const std::string&>(_idfaAuthorizationDesc); },
+             [this] { return static_cast<int>(_idfaAuthorizationDescPercent); },
+             [this] { return static_cast<bool>(_idfaAuthorizationLocalizationEnabled); }});
         // Where the answer is still to come, the social SDK's tracking flag and the advertiser id's
         // update wait for it (once each).
         if (HalGmIDFAController::AuthorizationStatus() != IDFAAuthorizationStatus::NotDetermined) return;
@@ -137,7 +144,10 @@ public:
                 _statusChanged.Reset();
             });
     }
-    ~TrackingConsentModule() override { HalGmIDFAController::Initialize({}); }
+    ~TrackingConsentModule() override {
+        HalGmIDFAController::Initialize({});
+        IDFAAuthorizationOverlay::SetRemoteTexts({});
+    }
     void TryPrompt(bool overrideInterval, bool atStart, std::function<void()> done) override {
         HalGmIDFAController::TryToInitiateAuthorization(overrideInterval, atStart, std::move(done));
     }
@@ -147,7 +157,44 @@ private:
     RemoteInt _idfaAuthorizationInitialThreshold{"idfaAuthorizationInitialThreshold", 1};  // nothing here
     RemoteBool _idfaAuthorizationEnabled{"idfaAuthorizationEnabled", true};
     RemoteBool _idfaAuthorizationWithCustomUi{"idfaAuthorizationWithCustomUi", false};
+    // The texts of the game's own overlay shown before the system's prompt.
+    RemoteString _idfaAuthorizationHeader{"idfaAuthorizationHeader",
+                                          IDFAAuthorizationOverlay::kDefaultHeader};
+    RemoteString _idfaAuthorizationDesc{"idfaAuthorizationDesc",
+                                        IDFAAuthorizationOverlay::kDefaultDescription};
+    RemoteInt _idfaAuthorizationDescPercent{"idfaAuthorizationDescPercent",
+                                            IDFAAuthorizationOverlay::kDefaultDescriptionPercent};
+    RemoteBool _idfaAuthorizationLocalizationEnabled{"idfaAuthorizationLocalizationEnabled", false};
     Subscription _statusChanged;
+};
+
+/// The ad manager's banner for the consent overlay, which keeps it out of its way.
+class BannerVisibility final : public IBannerVisibility {
+public:
+    bool IsBannerVisible() const override {
+        const QorAd* ad = QorAd::Instance();
+        return ad && ad->IsBannerVisible;
+    }
+    void SetBannerVisible(bool visible) override {
+        if (AdController* controller = AdController::Instance())
+            controller->ToggleBannerVisibility(visible);
+        else if (QorAd* ad = QorAd::Instance())
+            ad->ToggleBannerVisibility(visible);
+    }
+    Subscription WatchBannerShown(std::function<void()> shown) override {
+        return _shown.Subscribe([shown = std::move(shown)] { shown(); });
+    }
+
+private:
+    Event<> _shown;
+    Subscription _filled =
+        QorAd::AdRequestResult.Subscribe([this](AdFormat format, const std::string&, AdNetworkResult result) {
+            if (format == AdFormat::Banner && result == AdNetworkResult::Fill) _shown.Raise();
+        });
+    Subscription _visible =
+        QorAd::BannerVisibilityStateChanged.Subscribe([this](const std::string&, bool visible) {
+            if (visible) _shown.Raise();
+        });
 };
 
 /// Ad revenue as app events of the social SDK.
@@ -170,6 +217,7 @@ struct EngagementModules::Parts {
     RateUsModule RateUs;
     PushModule Push;
     TrackingConsentModule Consent;
+    BannerVisibility Banner;
     RevenueAnalytics Revenue;
     Subscription PushAttributes;
 };
@@ -179,6 +227,7 @@ EngagementModules::EngagementModules() : _parts(std::make_unique<Parts>()) {
     // What a test (or another build) installed first stays.
     if (!EngagementServices::GameMaster) EngagementServices::GameMaster = &p.Session;
     if (!EngagementServices::AttributeUpdates) EngagementServices::AttributeUpdates = &p.Sender;
+    if (!EngagementServices::Banner) EngagementServices::Banner = &p.Banner;
     if (!SessionModules::Analytics) SessionModules::Analytics = &p.Analytics;
     if (!SessionModules::RateUs) SessionModules::RateUs = &p.RateUs;
     if (!SessionModules::Push) SessionModules::Push = &p.Push;
@@ -199,6 +248,7 @@ EngagementModules::~EngagementModules() {
     Parts& p = *_parts;
     if (EngagementServices::GameMaster == &p.Session) EngagementServices::GameMaster = nullptr;
     if (EngagementServices::AttributeUpdates == &p.Sender) EngagementServices::AttributeUpdates = nullptr;
+    if (EngagementServices::Banner == &p.Banner) EngagementServices::Banner = nullptr;
     if (SessionModules::Analytics == &p.Analytics) SessionModules::Analytics = nullptr;
     if (SessionModules::RateUs == &p.RateUs) SessionModules::RateUs = nullptr;
     if (SessionModules::Push == &p.Push) SessionModules::Push = nullptr;
