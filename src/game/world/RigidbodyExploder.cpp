@@ -36,9 +36,13 @@ void RigidbodyExploder::FixedUpdate() {
     if (!_exploded || _falling >= rigidbodies.size() || !UnseenDebris::Rests()) return;
     const GameObject* island = GetGameObject()->Parent();
     const float underside = (island ? island->Position().y : GetGameObject()->Position().y) + kFieldUnderside;
+    // Every cube is looked at every step, so the cheap test goes first: a cube whose centre is above the
+    // underside has its top above it too (the margin covers the rounding between the two).
+    constexpr float kCentreMargin = 1e-3f;
     for (std::size_t i = 0; i < rigidbodies.size(); ++i) {
         RigidBody* body = rigidbodies[i].Get();
         if (!body || !body->SolidContacts() || body->IsKinematic() ||
+            body->WorldCenterOfMass().y >= underside + kCentreMargin ||
             body->WorldBounds().Max().y >= underside)
             continue;
         if (!ControlledBody(i)) continue;

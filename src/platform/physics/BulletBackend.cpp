@@ -94,11 +94,15 @@ class Backend::PairFilter : public btOverlapFilterCallback {
 public:
     explicit PairFilter(const Backend& backend) : _backend(backend) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        // Most boxes that overlap in a heap of cubes are on layers that pass through each other. The
+        // handles carry the layer bits, so those are turned away here, before the two objects (far apart
+        // in memory) are read. The layer matrix is symmetric, so this says no only where Filter would.
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
         const Proxy* a = ProxyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
         const Proxy* b = ProxyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-        if (!a || !b)
-            return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&
-                   (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
+        if (!a || !b) return true;
         return _backend.Filter(*a, *b);
     }
 
@@ -285,22 +289,33 @@ void Backend::ForceAabbUpdate(Proxy& proxy) {
 // --- shapes and placement ---
 
 void Backend::SizeShape(ColliderState& c, Vector3 scale) {
-    ColliderShape want = c.Owner->Shape(scale);
-    if (want.Type == ColliderShape::Kind::Box) {
-        btVector3 h = ToBt(want.HalfExtents);
-        if (!c.Shape) c.Shape = std::make_unique<btBoxShape>(h);
-        SizeBox(static_cast<btBoxShape&>(*c.Shape), h);
-    } else if (want.Type == ColliderShape::Kind::Cylinder) {
-        btVector3 h = ToBt(want.HalfExtents);
-        if (!c.Shape) c.Shape = std::make_unique<btCylinderShape>(h);
-        SizeCylinder(static_cast<btCylinderShape&>(*c.Shape), h);
-    } else {
-        btScalar r = std::max(want.Radius, 1e-4f);
-        if (!c.Shape) c.Shape = std::make_unique<btSphereShape>(r);
-        static_cast<btSphereShape&>(*c.Shape).setUnscaledRadius(r);
-    }
+    const ShapeKey key = ShapeKey::Of(c.Owner->Shape(scale));
     c.Scale = scale;
     c.Offset = Vector3::Scale(c.Owner->_center, scale);
+    if (c.Shape && c.Key == key) return;
+    // The old shape is held until nothing points at it any more.
+    std::shared_ptr<btConvexInternalShape> old = std::move(c.Shape);
+    c.Shape = _shapes.Get(key);
+    c.Key = key;
+    if (old) AttachShape(c);
+}
+
+void Backend::AttachShape(ColliderState& c) {
+    if (c.Object) {
+        c.Object->setCollisionShape(c.Shape.get());
+        return;
+    }
+    if (!c.Host || !c.Host->_state) return;
+    BodyState& b = *c.Host->_state;
+    auto solid = std::find(b.Solids.begin(), b.Solids.end(), &c);
+    if (solid == b.Solids.end()) return;  // joins the body's shape when it is built
+    if (b.Compound) {
+        // Same kind, other size: the pair algorithms read the child's shape afresh at every test. The
+        // caller updates the child's placement and the compound's box.
+        b.Compound->getChildList()[solid - b.Solids.begin()].m_childShape = c.Shape.get();
+    } else {
+        b.Body->setCollisionShape(c.Shape.get());
+    }
 }
 
 void Backend::RebuildBodyShape(BodyState& b) {

@@ -22,6 +22,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/ShapeCache.h"
 #include "platform/physics/TriggerOverlap.h"
 
 namespace cubeisles {
@@ -91,7 +92,8 @@ private:
 struct ColliderState {
     explicit ColliderState(Collider& owner) : Owner(&owner) {}
     Collider* Owner;
-    std::unique_ptr<btConvexInternalShape> Shape;  ///< box, sphere or cylinder, sized for Scale
+    std::shared_ptr<btConvexInternalShape> Shape;  ///< box, sphere or cylinder, sized for Scale; shared
+    ShapeKey Key;                                  ///< what Shape is
     Vector3 Scale{1, 1, 1};                        ///< the lossy scale Shape was sized for
     Vector3 Offset;                                ///< the centre in the object's frame, scaled
     bool Registered = false;                       ///< between ColliderEnabled and ColliderDisabled
@@ -211,6 +213,8 @@ private:
     void SetFilterBits(Proxy& proxy);
 
     void SizeShape(ColliderState& collider, Vector3 scale);
+    /// Gives the collider's new shape to whatever collision object holds its old one.
+    void AttachShape(ColliderState& collider);
     void RebuildBodyShape(BodyState& body);
     void ApplyBodyType(BodyState& body);
     void PlaceBody(BodyState& body);
@@ -230,6 +234,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
     std::unique_ptr<PairFilter> _filter;
     btEmptyShape _emptyShape;
+    ShapeCache _shapes;
 
     Vector3 _gravity{0.0f, -9.81f, 0.0f};
     PhysicsSleepSettings _sleep;

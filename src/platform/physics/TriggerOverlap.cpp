@@ -12,6 +12,12 @@ bool IsTrigger(const btCollisionObjectWrapper* w) {
     return !w->getCollisionObject()->hasContactResponse();
 }
 
+/// Whether a sphere of `radius` at `centre` (in the box's frame) lies inside the box of half extents `h`.
+bool ContainsSphere(const btVector3& h, const btVector3& centre, btScalar radius) {
+    return std::fabs(centre.x()) + radius <= h.x() && std::fabs(centre.y()) + radius <= h.y() &&
+           std::fabs(centre.z()) + radius <= h.z();
+}
+
 bool BoxesOverlap(const btBoxShape& a, const btTransform& ta, const btBoxShape& b, const btTransform& tb,
                   btScalar grow) {
     // Separating axes of two oriented boxes: the three face normals of each and their nine cross products.
@@ -20,6 +26,10 @@ bool BoxesOverlap(const btBoxShape& a, const btTransform& ta, const btBoxShape& 
     const btMatrix3x3& ra = ta.getBasis();
     const btMatrix3x3& rb = tb.getBasis();
     const btVector3 d = ra.transpose() * (tb.getOrigin() - ta.getOrigin());  // b's centre in a's frame
+    // Most pairs are a cube well inside a large volume: when one box's bounding sphere lies inside the
+    // other, they overlap, and the fifteen axes need not be tried.
+    if (ContainsSphere(ha, d, hb.length())) return true;
+    if (ContainsSphere(hb, rb.transpose() * (ta.getOrigin() - tb.getOrigin()), ha.length())) return true;
     btScalar r[3][3], abs[3][3];
     const btScalar eps = 1e-6f;
     for (int i = 0; i < 3; ++i)

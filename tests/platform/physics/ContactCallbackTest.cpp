@@ -96,6 +96,7 @@ TEST_F(ContactCallbackTest, TriggersMeetTheShapesTheyOverlapNotTheirBoxes) {
         bool BallVisitor;
         Vector3 At;
         bool Enters;
+        float VolumeSize = 2;
     };
     const Case cases[] = {
         {"box inside", 0, false, {0.5f, 0, 0}, true},
@@ -105,11 +106,13 @@ TEST_F(ContactCallbackTest, TriggersMeetTheShapesTheyOverlapNotTheirBoxes) {
         {"box across the turned volume's face", 45, false, {1.5f, 0, 0}, true},
         {"ball off the corner, inside the box around both", 0, true, {1.35f, 1.35f, 1.35f}, false},
         {"ball on the face", 0, true, {1.45f, 0, 0}, true},
+        {"box deep inside a large turned volume", 30, false, {1, 0.5f, -1}, true, 6},
+        {"small volume deep inside the box", 30, false, {0.1f, 0, 0}, true, 0.2f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Engine::Reset();
-        GameObject* volume = Box("volume", {0, 0, 0}, Motion::Static, {2, 2, 2});
+        GameObject* volume = Box("volume", {0, 0, 0}, Motion::Static, Vector3::One() * c.VolumeSize);
         volume->SetRotation(Quaternion::Euler(0, c.Turn, 0));
         volume->GetComponent<BoxCollider>()->SetIsTrigger(true);
         auto* log = volume->AddComponent<ContactLog>();

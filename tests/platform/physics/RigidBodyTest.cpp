@@ -273,4 +273,53 @@ TEST_F(RigidBodyTest, BoundsFollowTheTransformAndGiveTheClosestPoint) {
     EXPECT_EQ(Stats().Bodies, 1);
 }
 
+// Colliders of one size share one shape in the simulation; resizing one must leave the others as they were.
+TEST_F(RigidBodyTest, ResizingOneOfSeveralEqualBoxesResizesOnlyThatOne) {
+    struct Case {
+        const char* What;
+        std::function<void(GameObject& pad, GameObject& cube)> Resize;
+        float CubeHeight;       ///< where the resized side's cube comes to rest
+        bool TwoParts = false;  ///< each cube a body of two equal boxes in one place (a compound shape)
+    };
+    const Case cases[] = {
+        {"the body's scale", [](GameObject&, GameObject& cube) { cube.SetLocalScale(Vector3::One() * 2); },
+         2.0f},
+        {"the body's collider size",
+         [](GameObject&, GameObject& cube) {
+             cube.GetComponent<BoxCollider>()->SetSize({2, 2, 2});
+         },
+         2.0f},
+        {"a static collider's size",
+         [](GameObject& pad, GameObject&) {
+             pad.GetComponent<BoxCollider>()->SetSize({1, 0.5f, 1});
+         },
+         1.25f},
+        {"both parts of a two-part body",
+         [](GameObject&, GameObject& cube) {
+             std::vector<BoxCollider*> parts;
+             cube.GetComponents(parts);
+             for (BoxCollider* part : parts) part->SetSize({1, 0.5f, 1});
+         },
+         1.25f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Engine::Reset();
+        // Unit pads under unit cubes: every box has the same shape until one is resized.
+        GameObject* pads[2] = {Box("padA", {-3, 0.5f, 0}, Motion::Static),
+                               Box("padB", {3, 0.5f, 0}, Motion::Static)};
+        GameObject* cubes[2] = {Box("cubeA", {-3, 2, 0}), Box("cubeB", {3, 2, 0})};
+        if (c.TwoParts)
+            for (GameObject* cube : cubes) cube->AddComponent<BoxCollider>();
+        Steps(40);
+        for (GameObject* cube : cubes) ASSERT_NEAR(cube->Position().y, 1.5f, 0.02f);
+        c.Resize(*pads[0], *cubes[0]);
+        for (GameObject* cube : cubes) cube->GetComponent<RigidBody>()->WakeUp();
+        Steps(60);
+        EXPECT_NEAR(cubes[0]->Position().y, c.CubeHeight, 0.05f);
+        EXPECT_NEAR(cubes[1]->Position().y, 1.5f, 0.02f);
+        EXPECT_NEAR(pads[1]->GetComponent<BoxCollider>()->WorldBounds().Max().y, 1.0f, 1e-5f);
+    }
+}
+
 }  // namespace
