@@ -1,11 +1,11 @@
-// What a headless start leaves undone: the game as the program builds it on the shipped content runs its
-// first frames without loading the window's, the sound's or the video's libraries, and lays its text out
-// without painting a glyph, until something reads the glyph atlas.
+// What a headless start leaves undone: the program runs its first frame without loading the window's,
+// the sound's or the video's libraries, and the game as it builds it on the shipped content lays its
+// text out without painting a glyph, until something reads the glyph atlas.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,22 +21,10 @@
 #include "platform/ui/UiInput.h"
 #include "runtime/InternetConnectionController.h"
 #include "support/EngineTest.h"
+#include "support/ProgramRun.h"
 
 namespace cubeisles::test {
 namespace {
-
-/// The shared libraries of this process whose file names hold one of `names`.
-std::vector<std::string> MappedLibraries(const std::vector<std::string>& names) {
-    std::vector<std::string> found;
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);) {
-        const std::string file = std::filesystem::path(line.substr(line.find_last_of(' ') + 1)).filename();
-        for (const std::string& name : names)
-            if (file.rfind(name, 0) == 0 && std::find(found.begin(), found.end(), file) == found.end())
-                found.push_back(file);
-    }
-    return found;
-}
 
 class HeadlessStartTest : public EngineTest {
 protected:
@@ -60,10 +48,7 @@ protected:
     }
 };
 
-TEST_F(HeadlessStartTest, TheFirstFramesLoadNoWindowSoundOrVideoLibraryAndPaintNoGlyph) {
-    const std::vector<std::string> deferred = {"libSDL2", "libavformat", "libavcodec", "libswscale"};
-    // Another test of this process may have opened a window or played a clip already.
-    if (!MappedLibraries(deferred).empty()) GTEST_SKIP() << "loaded before this test";
+TEST_F(HeadlessStartTest, TheFirstFramesPaintNoGlyphUntilTheAtlasIsRead) {
     UiFont* font = UiFont::Default();
     if (!font) GTEST_SKIP() << "no UI font installed";
 
@@ -73,7 +58,6 @@ TEST_F(HeadlessStartTest, TheFirstFramesLoadNoWindowSoundOrVideoLibraryAndPaintN
     ASSERT_TRUE(BuildGameScene(options));
     Frames(3);
 
-    EXPECT_EQ(MappedLibraries(deferred), std::vector<std::string>{});
     // The HUD's text asked for its cells; none was painted, and a read paints them all.
     const std::size_t placed = font->Atlas().PendingCells();
     EXPECT_GT(placed, 0u);
@@ -82,6 +66,33 @@ TEST_F(HeadlessStartTest, TheFirstFramesLoadNoWindowSoundOrVideoLibraryAndPaintN
     std::size_t lit = 0;
     for (int i = 0; i < font->Atlas().Width() * font->Atlas().Height(); ++i) lit += pixels[i] >= 128 ? 1 : 0;
     EXPECT_GT(lit, placed) << "every placed cell holds part of its glyph";
+}
+
+class HeadlessProgramStartTest : public ProgramFolderTest {
+protected:
+    HeadlessProgramStartTest() : ProgramFolderTest("cubeisles_headless_start_") {}
+};
+
+TEST_F(HeadlessProgramStartTest, LoadsNoWindowSoundOrVideoLibrary) {
+    WriteOfflineSettings(Dir / "settings.json");
+    // The loader writes each library it maps, with what needed it, to a file per process (the shell's
+    // and the program's).
+    const std::filesystem::path trace = Dir / "loader";
+    setenv("LD_DEBUG", "files", 1);
+    setenv("LD_DEBUG_OUTPUT", trace.c_str(), 1);
+    const int status = RunProgram("--headless --frames 1 --seed 1 --settings " +
+                                      Quoted(Dir / "settings.json") + " --data-dir " + Quoted(Dir / "data"),
+                                  Dir / "run.log");
+    unsetenv("LD_DEBUG");
+    unsetenv("LD_DEBUG_OUTPUT");
+    ASSERT_EQ(status, 0) << ReadText(Dir / "run.log");
+
+    std::string loaded;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir))
+        if (entry.path().filename().string().rfind("loader", 0) == 0) loaded += ReadText(entry.path());
+    ASSERT_NE(loaded.find("file=libsqlite3"), std::string::npos) << "the loader's trace was not written";
+    for (const char* library : {"file=libSDL2", "file=libavformat", "file=libavcodec", "file=libswscale"})
+        EXPECT_EQ(loaded.find(library), std::string::npos) << library;
 }
 
 }  // namespace
