@@ -55,9 +55,6 @@ const QorLog& SceneLog() {
 
 constexpr const char* kReachabilitySetting = "networkReachability";
 
-// The stage field's tint per level, in order: consecutive levels feel different.
-const unsigned kFieldColours[] = {0xB8EBD0, 0xBFDDFB, 0xD9CCF7, 0xFFD9C2, 0xC2F0E4, 0xF7F0B5, 0xF9CFE0};
-
 /// The catalogue and the island pool of a content folder; `playable` is false when not one island loads,
 /// for then no level has a stage and the game could only sit there.
 LevelsCollection LoadContent(const std::filesystem::path& content, bool& playable) {
@@ -208,7 +205,7 @@ bool BuildGameScene(const GameSceneOptions& options) {
     GameObject* field = GameObject::Create("StageField");
     auto* fieldColours = field->AddComponent<StageFieldMaterialController>();
     fieldColours->_stageFieldMaterial = IslandFactory::StageFieldMaterial();
-    for (unsigned rgb : kFieldColours) fieldColours->_colors.push_back(Color::Hex(rgb));
+    fieldColours->_colors = StageFieldMaterialController::ShippedColors();
 
     GameObject* session = GameObject::Create("GameController");
     session->SetActive(false);

@@ -2,22 +2,29 @@
 // content, played by the built-in player without deliberate misses, through the levels where the
 // cubes a blasted island let go used to be taken back from the island after next when the blasted one
 // was disposed. At every stage start and every launch the current island holds every cube of its
-// design, and every shot the player meant to hit detonates.
+// design, and every shot the player meant to hit detonates. The field a level starts on, whether the
+// program starts there or the player arrives, is one that every island of the level stands out from.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GameScene.h"
 #include "app/SimulatedCalendar.h"
 #include "data/PlayerData.h"
 #include "game/session/GameController.h"
+#include "game/session/LevelController.h"
 #include "game/world/CubeBehaviour.h"
+#include "game/world/FieldContrast.h"
 #include "game/world/IslandBehaviour.h"
+#include "game/world/IslandFactory.h"
 #include "game/world/IslandTemplateFile.h"
 #include "game/world/ProjectileBehaviour.h"
 #include "game/world/SceneController.h"
+#include "game/world/StageFieldMaterialController.h"
 #include "game/world/VolumeBehaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -25,6 +32,7 @@
 #include "platform/io/DateTime.h"
 #include "platform/io/NetworkReachability.h"
 #include "platform/io/PreferenceStore.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UiInput.h"
 #include "runtime/InternetConnectionController.h"
@@ -88,6 +96,22 @@ protected:
                 _pending.Reset();
             }
         }
+    }
+
+    /// The field colour shown now, as an index of the shipped colours (-1: none of them), and whether
+    /// every island of the level being played passes on it.
+    static std::pair<int, bool> FieldShown() {
+        const Color shown = Renderer::Instance().GetMaterial(IslandFactory::StageFieldMaterial()).Albedo;
+        const std::vector<Color> colours = StageFieldMaterialController::ShippedColors();
+        const auto found = std::find(colours.begin(), colours.end(), shown);
+        const int index = found == colours.end() ? -1 : static_cast<int>(found - colours.begin());
+        bool readable = index >= 0;
+        const LevelController* level = GameController::Find()->GetLevelController();
+        for (const IslandTemplateRef& island : level->GetLevelData(level->Level())->Islands) {
+            const IslandTemplateData* design = CompleteIslandTemplate(*island);
+            readable = readable && design && IslandPalette(*design).Against(shown).Passes();
+        }
+        return {index, readable};
     }
 
     static IslandBehaviour* CurrentIsland() {
@@ -159,6 +183,29 @@ TEST_F(IslandsWholeTest, TheProgramStartsOnOutlinesAndReadsTheDesignsOfTheFirstS
     EXPECT_LE(read, 2u);
     CheckWhole(CurrentIsland(), "start-up");
     EXPECT_TRUE(Broken.empty()) << ::testing::PrintToString(Broken);
+}
+
+TEST_F(IslandsWholeTest, TheFieldALevelStartsOnLetsEveryIslandOfItStandOut) {
+    // Level 11's own colour is peach, which Temple's sandstone melts into, as into the lemon and rose
+    // after it; the cycle comes round to mint. Level 31's lilac hides Robot; peach follows.
+    for (const auto& [level, colour] : {std::pair{11, 0}, std::pair{31, 3}}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Engine::Reset();
+        PreferenceStore::CloseCurrent();
+        Play(level, level + 1, 3);
+        EXPECT_EQ(FieldShown(), std::pair(colour, true));
+    }
+    // Arriving: level 2 is cleared and level 3 (Stonehenge, Igloo) starts, where lilac hides
+    // Stonehenge's grey stones and peach and aqua the Igloo's snow.
+    Engine::Reset();
+    PreferenceStore::CloseCurrent();
+    Play(2, 3, 2400);
+    ASSERT_EQ(PlayerData::Instance().Level(), 3);
+    const LevelController* cleared = GameController::Find()->GetLevelController();
+    for (int frame = 0; frame < 2400 && GameController::Find()->GetLevelController() == cleared; ++frame)
+        Frames(1);
+    ASSERT_NE(GameController::Find()->GetLevelController(), cleared) << "level 3 never started";
+    EXPECT_EQ(FieldShown(), std::pair(5, true));
 }
 
 }  // namespace

@@ -162,8 +162,6 @@ void GameController::Awake() {
     PointerInput::Instance().SetMultiTouchEnabled(false);
     IslandFactory::CreateCubePool(IslandFactory::kCubePoolSize);
     StartGame();
-    if (auto* field = _stageFieldMaterialController.Get())
-        field->SetStageFieldMaterialColor(PlayerData::Instance().Level());
     DoAfterInitialized(WhileAlive(this, [this] { InitializeGame(); }));
     _launchedToken =
         ProjectileBehaviour::Launched.Subscribe([this](ProjectileBehaviour* p) { OnLaunched(p); });
@@ -235,6 +233,7 @@ void GameController::StartGame() {
         _levelsCollection, [] { return GameConfig::Instance().PerformanceTestEnabled; });
     _sceneController =
         std::make_unique<SceneController>(InitialIslands(*_levelController, _levelsCollection));
+    TintStageField();
     DoAfterInitialized(WhileAlive(this, [this] { DisableCurrentKeyUnlessLevelHasKey(); }));
     Subscribe();
     PlayerData& record = PlayerData::Instance();
@@ -245,6 +244,21 @@ void GameController::StartGame() {
     CoroutineController::DoAfterFixedUpdate(WhileAlive(this, [this] { _gameInProgress = true; }));
     _isLaunched = false;
     if (record.ClearedStagesCount() == 1) record.SetCanContinue(true);
+}
+
+// One field colour serves the whole level: every island of it lies on the one shared material, and the
+// next island is in sight before its stage starts, so changing it between stages would show as a jump.
+// The colour has to suit all of the level's designs, which are therefore read now rather than as their
+// stages come near (at most four, each once per process).
+void GameController::TintStageField() {
+    StageFieldMaterialController* field = _stageFieldMaterialController.Get();
+    if (!field || !_levelController) return;
+    const int level = _levelController->Level();
+    std::vector<const IslandTemplateData*> designs;
+    if (const LevelModel* data = _levelController->GetLevelData(level))
+        for (const IslandTemplateRef& island : data->Islands)
+            if (island) designs.push_back(CompleteIslandTemplate(*island));
+    field->SetStageFieldMaterialColor(level, designs);
 }
 
 void GameController::Subscribe() {
@@ -291,8 +305,6 @@ void GameController::RaiseStageStarted() {
 }
 
 void GameController::RestartGameAtPlayerLevel() {
-    if (auto* field = _stageFieldMaterialController.Get())
-        field->SetStageFieldMaterialColor(PlayerData::Instance().Level());
     if (PopupManager* popups = Nav::Popup()) popups->Close();
     if (AdController* ads = AdController::Instance()) ads->StartAd(AdFormat::Interstitial, "RestartGame");
     RestartGame();

@@ -110,6 +110,7 @@ private:
     void RaiseStageStarted();
     void GiveShooterToPlayer();
     void DisableCurrentKeyUnlessLevelHasKey();
+    void TintStageField();
     void ContinueAfterMiss(int clearedStages);
     std::string CurrentIslandName() const;
     void Subscribe();
