@@ -318,6 +318,9 @@ void VideoPlayer::Advance(double seconds) {
 
 void VideoPlayer::StartWorker() {
     if (_path.empty()) return;
+    // The first clip of the run loads FFmpeg here, before the worker starts, so that a worker never
+    // spends its first frames' time loading libraries while the game's frames run on without it.
+    VideoCodecLibrary::Get();
     _worker = std::make_unique<Worker>();
     _worker->Spare.reserve(kFramesAhead + 1);
     _worker->Path = _path;
