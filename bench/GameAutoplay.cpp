@@ -5,7 +5,9 @@
 // run, and how much the resident memory grew over what the program held before the scene was built.
 // It also splits the physics stepping by what the stage is doing: standing (before the shot's blast),
 // blast (from the detonation to the stage's end) and after clear (the debris of a cleared island, between
-// stages and under the victory popup), and samples how many of the simulated bodies are asleep.
+// stages and under the victory popup), and samples how many of the simulated bodies are asleep. From
+// frame 3000 on it counts the heap allocations per frame, those of operator new and, apart, the physics
+// library's own (which go to malloc when its pools run out).
 //
 //   bench_GameAutoplay [LEVELS] [--baseline | --pairs N]
 //
@@ -43,6 +45,7 @@
 #include "platform/io/DataDirectory.h"
 #include "platform/io/HttpClient.h"
 #include "platform/io/PreferenceStore.h"
+#include "platform/physics/PhysicsHeap.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UiInput.h"
@@ -222,6 +225,7 @@ int main(int argc, char** argv) {
     }
     if (args.Pairs > 0) return ComparePairs(args);
     const int levels = args.Levels;
+    PhysicsHeap::StartCounting();
 
     // A fresh data directory: the run starts from a new player and never touches a real one.
     std::error_code error;
@@ -289,12 +293,13 @@ int main(int argc, char** argv) {
     ++frames;
     const int firstLevel = PlayerData::Instance().Level();
     const int targetLevel = firstLevel + levels;
-    std::uint64_t allocationsAtWarm = 0;
+    std::uint64_t allocationsAtWarm = 0, physicsAllocationsAtWarm = 0;
     std::int64_t warmFrame = -1;
     while (frames < frameCap && !loop.QuitRequested() && PlayerData::Instance().Level() < targetLevel) {
         if (frames == kWarmFrames) {
             warmFrame = frames;
             allocationsAtWarm = bench::AllocationCount();
+            physicsAllocationsAtWarm = PhysicsHeap::Allocations();
         }
         RunFrame(clock);
         ++frames;
@@ -311,6 +316,8 @@ int main(int argc, char** argv) {
     }
     const double playSeconds = WallSeconds() - playStart;
     const std::uint64_t allocations = warmFrame >= 0 ? bench::AllocationCount() - allocationsAtWarm : 0;
+    const std::uint64_t physicsAllocations =
+        warmFrame >= 0 ? PhysicsHeap::Allocations() - physicsAllocationsAtWarm : 0;
     const int lastLevel = PlayerData::Instance().Level();
     const double peakMiB = PeakResidentMiB();
 
@@ -369,9 +376,14 @@ int main(int argc, char** argv) {
         "  %-34s %14.1f%%  (sampled every %d frames)\n", "sleeping share of dynamic bodies",
         bodySamples ? 100.0 * static_cast<double>(sleepingSamples) / static_cast<double>(bodySamples) : 0.0,
         kSleepSampleFrames);
-    if (warmFrame >= 0)
+    if (warmFrame >= 0) {
+        const double measured = static_cast<double>(frames - warmFrame);
         std::printf("  %-34s %14.2f  (after frame %d)\n", "heap allocations per frame",
-                    static_cast<double>(allocations) / static_cast<double>(frames - warmFrame), kWarmFrames);
+                    static_cast<double>(allocations) / measured, kWarmFrames);
+        // The physics library allocates through malloc, beside operator new: counted apart.
+        std::printf("  %-34s %14.2f  (after frame %d)\n", "physics library allocations per frame",
+                    static_cast<double>(physicsAllocations) / measured, kWarmFrames);
+    }
     std::printf("  %-34s %14.1f\n", "peak RSS before the scene, MiB", baselineMiB);
     std::printf("  %-34s %14.1f\n", "peak RSS at the end, MiB", peakMiB);
     std::printf("  %-34s %14.1f\n", "peak RSS growth over baseline, MiB", peakMiB - baselineMiB);

@@ -1,7 +1,8 @@
 // A stage of the game standing while the player looks at it: the real scene (session, screens, HUD with
 // its hint hand, the ad stack with its banner), headless on the simulated clock, nobody touching it. After
-// the start-up has settled it counts the heap allocations per frame, which a standing stage should not
-// make, and the cost of a frame against an empty engine loop timed in the same run.
+// the start-up has settled it counts the heap allocations per frame (operator new's and, apart, the
+// physics library's), which a standing stage should not make, and the cost of a frame against an empty
+// engine loop timed in the same run.
 //
 //   bench_GameStageIdle
 
@@ -21,6 +22,7 @@
 #include "platform/desktop/PointerInput.h"
 #include "platform/io/DataDirectory.h"
 #include "platform/io/HttpClient.h"
+#include "platform/physics/PhysicsHeap.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UiInput.h"
 #include "support/AllocationCounter.h"
@@ -44,6 +46,7 @@ void RunFrame(SimulatedClock& clock) {
 }  // namespace
 
 int main() {
+    PhysicsHeap::StartCounting();
     const std::filesystem::path dataDir =
         std::filesystem::temp_directory_path() / ("cubeisles_idle_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir);
@@ -61,13 +64,17 @@ int main() {
     BuildGameScene(GameSceneOptions::FromCommandLine(CommandLine::Parse({"--headless", "--seed", "1"})));
     for (int i = 0; i < kSettleFrames; ++i) RunFrame(clock);
     const std::uint64_t before = bench::AllocationCount();
+    const std::uint64_t physicsBefore = PhysicsHeap::Allocations();
     start = WallSeconds();
     for (int i = 0; i < kMeasuredFrames; ++i) RunFrame(clock);
     const double frameMs = (WallSeconds() - start) * 1000.0 / kMeasuredFrames;
     const std::uint64_t allocations = bench::AllocationCount() - before;
+    const std::uint64_t physicsAllocations = PhysicsHeap::Allocations() - physicsBefore;
 
     std::printf("standing stage, %d frames after %d of start-up\n", kMeasuredFrames, kSettleFrames);
     std::printf("  heap allocations per frame   %.2f\n", static_cast<double>(allocations) / kMeasuredFrames);
+    std::printf("  physics library allocations  %.2f per frame\n",
+                static_cast<double>(physicsAllocations) / kMeasuredFrames);
     std::printf("  wall time per frame          %.4f ms (empty engine loop %.5f ms, %.0fx)\n", frameMs,
                 emptyMs, frameMs / emptyMs);
     Engine::Loop().SendApplicationQuit();

@@ -1,5 +1,7 @@
 #include "gamemaster/QorGm.h"
 
+#include <algorithm>
+
 #include "gamemaster/ILoadingOverlay.h"
 #include "gamemaster/IQorGmPlayerRecord.h"
 #include "gamemaster/QorGameConfig.h"
@@ -269,15 +271,19 @@ Routine QorGm::InitializeRoutine() {
             if (field.Name == name) return field.Value;
         return {};
     };
-    Log().Debug("Initialize: \nGameId:" + value("gameId") + "\nPlatform: " + value("platform") +
-                "\nDeviceId: " + value("deviceId") + "\nAdvertisingId: " + value("advertiserId") +
-                "\nAdjustId: " + value("adjustId") + "\nRefSource: " + value("refSource") +
-                "\nRefCampaign: " + value("refCampaign") + "\nRefAdGroup: " + value("refAdGroup") +
-                "\nRefCreative: " + value("refCreative") + " \nUserAge: " + value("userAge") +
-                "\nLang: " + value("lang") + "\nDeviceModel: " + value("deviceModel") +
-                "\nDeviceOs: " + value("deviceOs") + "\nCrossPromotionId: " + value("crossPromotionId") +
-                "\nCrossPromotionSource: " + value("crossPromotionSource"));
-    const bool advertiserIdSent = !value("advertiserId").empty();
+    // Spelt out only when it is written: the attempt repeats while no server answers.
+    if (Log().WritesDebug())
+        Log().Debug("Initialize: \nGameId:" + value("gameId") + "\nPlatform: " + value("platform") +
+                    "\nDeviceId: " + value("deviceId") + "\nAdvertisingId: " + value("advertiserId") +
+                    "\nAdjustId: " + value("adjustId") + "\nRefSource: " + value("refSource") +
+                    "\nRefCampaign: " + value("refCampaign") + "\nRefAdGroup: " + value("refAdGroup") +
+                    "\nRefCreative: " + value("refCreative") + " \nUserAge: " + value("userAge") +
+                    "\nLang: " + value("lang") + "\nDeviceModel: " + value("deviceModel") +
+                    "\nDeviceOs: " + value("deviceOs") + "\nCrossPromotionId: " + value("crossPromotionId") +
+                    "\nCrossPromotionSource: " + value("crossPromotionSource"));
+    const bool advertiserIdSent = std::any_of(form.begin(), form.end(), [](const FormField& f) {
+        return f.Name == "advertiserId" && !f.Value.empty();
+    });
 
     const bool firstTry = !State().FailedOnce;
     const float timeout = firstTry ? TheSeams().Timeouts.FirstAttempt : TheSeams().Timeouts.LaterAttempts;

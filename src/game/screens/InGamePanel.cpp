@@ -51,6 +51,18 @@ UiText* LevelNumber(RectNode* circle, const std::string& name) {
     return text;
 }
 
+/// The hand's fade to `alpha`, reading and writing its node through weak references that fit in the
+/// tween's callbacks without a heap allocation.
+Tween HandAlphaTween(RectNode* node, float alpha) {
+    WeakRef<RectNode> weakNode(node);
+    return Tweens::To([weakNode] { return weakNode ? weakNode->Alpha() : 0.0f; },
+                      [weakNode](float a) {
+                          if (RectNode* n = weakNode.Get()) n->SetAlpha(a);
+                      },
+                      alpha, InGamePanel::HandFadeDuration)
+        .SetTarget(node->GetGameObject());
+}
+
 /// A white hand pointing up with its fingertip at the node's pivot, and a touch ring under the tip.
 GameObject* BuildHand(RectNode* parent) {
     RectNode* hand = Ui::CreateNode("Hand", parent);
@@ -560,49 +572,51 @@ void InGamePanel::HandMoveX(Tween& slot, float x, std::function<void()> next) {
                .OnComplete(std::move(next));
 }
 
+std::function<void()> InGamePanel::HandStepCall(unsigned cycle, HandStep step) {
+    return [self = WeakRef<InGamePanel>(this), cycle, step] {
+        if (InGamePanel* p = self.Get(); p && p->HandCycleLives(cycle)) p->RunHandStep(cycle, step);
+    };
+}
+
+void InGamePanel::RunHandStep(unsigned cycle, HandStep step) {
+    switch (step) {
+        case HandStep::Left:
+            HandMoveX(_leftTween, _leftPos.x, HandStepCall(cycle, HandStep::LeftBack));
+            return;
+        case HandStep::LeftBack:
+            HandMoveX(_leftTween, _handInitPos.x, HandStepCall(cycle, HandStep::Pause));
+            return;
+        case HandStep::Pause:
+            CoroutineController::DoAfterGivenTime(HandPauseDuration, HandStepCall(cycle, HandStep::Right));
+            return;
+        case HandStep::Right:
+            HandMoveX(_rightTween, _rightPos.x, HandStepCall(cycle, HandStep::RightBack));
+            return;
+        case HandStep::RightBack:
+            HandMoveX(_rightTween, _handInitPos.x, HandStepCall(cycle, HandStep::FadeOut));
+            return;
+        case HandStep::FadeOut: {
+            GameObject* hand = _handImage.Get();
+            RectNode* node = hand ? hand->GetComponent<RectNode>() : nullptr;
+            if (!node) return;
+            _finishFadeTween = HandAlphaTween(node, 0.0f);
+            _finishScaleTween = TransformTweens::LocalScale(hand, 1.0f, HandFadeDuration);
+            return;
+        }
+    }
+}
+
 void InGamePanel::RunHandCycle() {
     GameObject* hand = _handImage.Get();
     if (!hand) return;
     const unsigned cycle = ++_handCycle;
-    WeakRef<InGamePanel> self(this);
-    auto lives = [self, cycle] {
-        InGamePanel* p = self.Get();
-        return p && p->HandCycleLives(cycle) ? p : nullptr;
-    };
     RectNode* node = hand->GetComponent<RectNode>();
-    WeakRef<RectNode> weakNode(node);
-    auto alpha = [weakNode](float a) {
-        if (RectNode* n = weakNode.Get()) n->SetAlpha(a);
-    };
-    auto readAlpha = [weakNode] { return weakNode ? weakNode->Alpha() : 0.0f; };
-
     hand->SetActive(true);
     node->SetAlpha(0);
     hand->SetLocalScale({1, 1, 1});
-    auto fadeOut = [lives, alpha, readAlpha] {
-        InGamePanel* p = lives();
-        if (!p) return;
-        GameObject* h = p->_handImage.Get();
-        p->_finishFadeTween = Tweens::To(readAlpha, alpha, 0.0f, HandFadeDuration).SetTarget(h);
-        p->_finishScaleTween = TransformTweens::LocalScale(h, 1.0f, HandFadeDuration);
-    };
-    auto rightBack = [lives, fadeOut] {
-        if (InGamePanel* p = lives()) p->HandMoveX(p->_rightTween, p->_handInitPos.x, fadeOut);
-    };
-    auto right = [lives, rightBack] {
-        if (InGamePanel* p = lives()) p->HandMoveX(p->_rightTween, p->_rightPos.x, rightBack);
-    };
-    auto pause = [lives, right] {
-        if (lives()) CoroutineController::DoAfterGivenTime(HandPauseDuration, right);
-    };
-    auto leftBack = [lives, pause] {
-        if (InGamePanel* p = lives()) p->HandMoveX(p->_leftTween, p->_handInitPos.x, pause);
-    };
-    auto left = [lives, leftBack] {
-        if (InGamePanel* p = lives()) p->HandMoveX(p->_leftTween, p->_leftPos.x, leftBack);
-    };
-    _startFadeTween = Tweens::To(readAlpha, alpha, 1.0f, HandFadeDuration).SetTarget(hand);
-    _startScaleTween = TransformTweens::LocalScale(hand, HandPressedScale, HandFadeDuration).OnComplete(left);
+    _startFadeTween = HandAlphaTween(node, 1.0f);
+    _startScaleTween = TransformTweens::LocalScale(hand, HandPressedScale, HandFadeDuration)
+                           .OnComplete(HandStepCall(cycle, HandStep::Left));
 }
 
 void InGamePanel::KillHandTweens() {

@@ -7,6 +7,7 @@
 // The hand stops for good (until the next HUD of a first stage) at the player's first touch on the
 // world, the moment they start aiming.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,10 +129,17 @@ protected:
     void Update() override;
 
 private:
+    /// The steps of one hint cycle after the press, in order.
+    enum class HandStep : std::uint8_t { Left, LeftBack, Pause, Right, RightBack, FadeOut };
+
     static Routine HandAnimation(WeakRef<InGamePanel> self);
     void RunHandCycle();
     /// Whether the hand cycle numbered `cycle` may take its next step.
     bool HandCycleLives(unsigned cycle) const;
+    /// What runs `step` of cycle `cycle` once the one before it has ended: small enough to travel in a
+    /// tween's callback without a heap allocation, so that a standing stage's hint costs none.
+    std::function<void()> HandStepCall(unsigned cycle, HandStep step);
+    void RunHandStep(unsigned cycle, HandStep step);
     void HandMoveX(Tween& slot, float x, std::function<void()> next);
     void PlaceHand();
     /// The screen's bottom inset (a banner) in this panel's canvas units.

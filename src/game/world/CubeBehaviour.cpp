@@ -26,7 +26,8 @@ void CubeBehaviour::SetData(const VolumeBehaviour& volume, const CubeModel& mode
 }
 
 void CubeBehaviour::DeactivationCallback(GameObject* deactivatedObject) {
-    if (deactivatedObject == GetGameObject()) DeactivateObject();
+    // The subscription outlives a stay in the pool: only a cube in play answers.
+    if (deactivatedObject == GetGameObject() && IsActiveAndEnabled()) DeactivateObject();
 }
 
 void CubeBehaviour::DeactivateObject() {
@@ -44,12 +45,13 @@ void CubeBehaviour::Hold() {
 
 void CubeBehaviour::OnEnable() {
     Hold();
-    _deactivatingToken =
-        Deactivator::Deactivating.Subscribe([this](GameObject* obj) { DeactivationCallback(obj); });
+    // Made once and kept while the cube waits in the pool, so that taking it out costs no allocation.
+    if (!_deactivatingToken)
+        _deactivatingToken =
+            Deactivator::Deactivating.Subscribe([this](GameObject* obj) { DeactivationCallback(obj); });
 }
 
 void CubeBehaviour::OnDisable() {
-    _deactivatingToken.Reset();
     Hold();
 }
 

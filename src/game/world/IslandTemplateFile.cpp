@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <unordered_map>
 
@@ -31,9 +32,46 @@ std::string Quoted(std::string_view text) {
     return "\"" + PlatformLog::Excerpt(text) + "\"";
 }
 
+/// Where a value sits in the file ("Obstacles[2].Animations[0].Kind"), spelt out only when a message
+/// needs it: a layout's thousands of fields are read without building a name for each. A place is its
+/// parent's (which must outlive it: the enclosing object's), a name, and an index into that name's list.
+class FieldPath {
+public:
+    FieldPath() = default;
+    FieldPath(const char* name) : _name(name) {}
+    FieldPath(const FieldPath* parent, std::string_view name) : _parent(parent), _name(name) {}
+
+    bool IsEmpty() const { return !_parent && _name.empty() && _index == kNoIndex; }
+    /// The same place's element `i`; the place must not be an element already.
+    FieldPath Element(std::size_t i) const {
+        FieldPath out = *this;
+        out._index = i;
+        return out;
+    }
+    std::string Text() const {
+        std::string out = _parent ? _parent->Text() : std::string();
+        if (!_name.empty()) {
+            if (!out.empty()) out += '.';
+            out.append(_name);
+        }
+        if (_index != kNoIndex) out += "[" + std::to_string(_index) + "]";
+        return out;
+    }
+
+private:
+    static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+    const FieldPath* _parent = nullptr;
+    std::string_view _name;
+    std::size_t _index = kNoIndex;
+};
+
+std::string Quoted(const FieldPath& path) {
+    return Quoted(path.Text());
+}
+
 enum class Range { Any, Positive, NonNegative, Fraction, Angle, FieldOfView };
 
-void CheckRange(float v, Range range, const std::string& path) {
+void CheckRange(float v, Range range, const FieldPath& path) {
     if (!std::isfinite(v)) Fail("field " + Quoted(path) + " must be a finite number");
     switch (range) {
         case Range::Any:
@@ -61,10 +99,10 @@ void CheckRange(float v, Range range, const std::string& path) {
 /// no field was left unread (a misspelt optional field would otherwise pass unnoticed as its default).
 class Fields {
 public:
-    Fields(const JsonValue& value, std::string path) : _path(std::move(path)) {
+    Fields(const JsonValue& value, const FieldPath& path) : _path(path) {
         if (!value.IsObject()) Fail(Where() + " must be an object");
         _members = &value.Members();
-        _used.assign(_members->size(), false);
+        if (_members->size() > kUsedInline) _usedBeyond.assign(_members->size() - kUsedInline, false);
         // Most objects of a template hold a handful of fields and are searched in place; the few large
         // ones (the material table) get an index, so that no object costs more than linear time.
         if (_members->size() <= kSearchedInPlace) {
@@ -78,9 +116,11 @@ public:
             if (!_index.emplace((*_members)[i].Key, i).second) Repeated((*_members)[i].Key);
     }
 
-    std::string PathOf(std::string_view key) const {
-        return _path.empty() ? std::string(key) : _path + "." + std::string(key);
-    }
+    // Its places refer to this object's own, so it stays where it was made.
+    Fields(const Fields&) = delete;
+    Fields& operator=(const Fields&) = delete;
+
+    FieldPath PathOf(std::string_view key) const { return FieldPath(&_path, key); }
 
     const JsonValue* Find(std::string_view key) {
         std::size_t i = 0;
@@ -92,7 +132,7 @@ public:
             if (it == _index.end()) return nullptr;
             i = it->second;
         }
-        _used[i] = true;
+        MarkUsed(i);
         return &(*_members)[i].Value;
     }
     const JsonValue& Require(std::string_view key) {
@@ -143,21 +183,21 @@ public:
     /// Refuses fields that were never read ("Comment" is free text anywhere).
     void Done() const {
         for (std::size_t i = 0; i < _members->size(); ++i)
-            if (!_used[i] && (*_members)[i].Key != "Comment")
+            if (!Used(i) && (*_members)[i].Key != "Comment")
                 Fail("unknown field " + Quoted(PathOf((*_members)[i].Key)));
     }
 
-    static float ToNumber(const JsonValue& v, const std::string& path, Range range) {
+    static float ToNumber(const JsonValue& v, const FieldPath& path, Range range) {
         if (!v.IsNumber()) Fail("field " + Quoted(path) + " must be a number");
         float f = static_cast<float>(v.AsNumber());
         CheckRange(f, range, path);
         return f;
     }
-    static std::string ToString(const JsonValue& v, const std::string& path) {
+    static std::string ToString(const JsonValue& v, const FieldPath& path) {
         if (!v.IsString()) Fail("field " + Quoted(path) + " must be a string");
         return v.AsString();
     }
-    static Vector3 ToVector(const JsonValue& v, const std::string& path, Range range) {
+    static Vector3 ToVector(const JsonValue& v, const FieldPath& path, Range range) {
         const auto& items = v.Items();
         if (!v.IsArray() || items.size() != 3 || !items[0].IsNumber() || !items[1].IsNumber() ||
             !items[2].IsNumber())
@@ -169,31 +209,44 @@ public:
         CheckRange(out.z, range, path);
         return out;
     }
-    static const JsonValue::Array& ToList(const JsonValue& v, const std::string& path) {
+    static const JsonValue::Array& ToList(const JsonValue& v, const FieldPath& path) {
         if (!v.IsArray()) Fail("field " + Quoted(path) + " must be an array");
         return v.Items();
     }
 
 private:
     static constexpr std::size_t kSearchedInPlace = 8;
+    static constexpr std::size_t kUsedInline = 64;
 
-    std::string Where() const { return _path.empty() ? std::string("the file") : "field " + Quoted(_path); }
+    void MarkUsed(std::size_t i) {
+        if (i < kUsedInline)
+            _usedInline |= std::uint64_t{1} << i;
+        else
+            _usedBeyond[i - kUsedInline] = true;
+    }
+    bool Used(std::size_t i) const {
+        return i < kUsedInline ? (_usedInline >> i & 1) != 0 : _usedBeyond[i - kUsedInline];
+    }
+
+    std::string Where() const { return _path.IsEmpty() ? std::string("the file") : "field " + Quoted(_path); }
     [[noreturn]] void Repeated(std::string_view key) const {
         Fail("field " + Quoted(PathOf(key)) + " appears twice");
     }
 
-    std::string _path;
+    FieldPath _path;
     const JsonValue::Object* _members = nullptr;
-    std::vector<bool> _used;
+    // Which members were read: a bit each, in place for the handful most objects hold.
+    std::uint64_t _usedInline = 0;
+    std::vector<bool> _usedBeyond;
     std::unordered_map<std::string_view, std::size_t> _index;  ///< key -> member, for large objects only
 };
 
-std::string Indexed(const std::string& path, std::size_t i) {
-    return path + "[" + std::to_string(i) + "]";
+FieldPath Indexed(const FieldPath& path, std::size_t i) {
+    return path.Element(i);
 }
 
 template <typename E, std::size_t N>
-E OneOf(const std::string& text, const std::string& path,
+E OneOf(const std::string& text, const FieldPath& path,
         const std::array<std::pair<std::string_view, E>, N>& names) {
     for (const auto& [name, value] : names)
         if (name == text) return value;
@@ -211,7 +264,7 @@ bool IsGuid(std::string_view id) {
     return true;
 }
 
-Color ParseColour(const std::string& text, const std::string& path) {
+Color ParseColour(const std::string& text, const FieldPath& path) {
     bool ok = text.size() == 7 && text[0] == '#' && std::all_of(text.begin() + 1, text.end(), [](char c) {
                   return std::isxdigit(static_cast<unsigned char>(c));
               });
@@ -229,7 +282,7 @@ public:
             _byName.emplace(materials[i].Name, static_cast<std::uint16_t>(i));
     }
 
-    std::uint16_t Index(const std::string& name, const std::string& path) const {
+    std::uint16_t Index(std::string_view name, const FieldPath& path) const {
         auto it = _byName.find(name);
         if (it == _byName.end())
             Fail("field " + Quoted(path) + " names no material of \"Materials\": " + Quoted(name));
@@ -285,7 +338,7 @@ void ParseShooter(Fields& root, IslandTemplateData& out) {
         if (const auto* layers = pr.OptionalList("CollisionLayers")) {
             q.CollisionLayers.clear();
             for (std::size_t i = 0; i < layers->size(); ++i) {
-                std::string path = Indexed("Shooter.Projectile.CollisionLayers", i);
+                const FieldPath path = Indexed("Shooter.Projectile.CollisionLayers", i);
                 std::string layer = Fields::ToString((*layers)[i], path);
                 if (layer.empty()) Fail("field " + Quoted(path) + " must not be empty");
                 q.CollisionLayers.push_back(std::move(layer));
@@ -296,7 +349,7 @@ void ParseShooter(Fields& root, IslandTemplateData& out) {
     s.Done();
 }
 
-SequenceEntryData ParseEntry(const JsonValue& value, const std::string& path, AnimationKind kind) {
+SequenceEntryData ParseEntry(const JsonValue& value, const FieldPath& path, AnimationKind kind) {
     Fields e(value, path);
     SequenceEntryData d;
     if (kind == AnimationKind::Path) {
@@ -316,7 +369,7 @@ SequenceEntryData ParseEntry(const JsonValue& value, const std::string& path, An
     return d;
 }
 
-AnimationData ParseAnimation(const JsonValue& value, const std::string& path) {
+AnimationData ParseAnimation(const JsonValue& value, const FieldPath& path) {
     Fields a(value, path);
     AnimationData d;
     static constexpr std::array<std::pair<std::string_view, AnimationKind>, 3> kinds{
@@ -361,7 +414,7 @@ void ParseObstacles(Fields& root, IslandTemplateData& out, const MaterialTable& 
     static constexpr std::array<std::pair<std::string_view, ObstacleKind>, 2> kinds{
         {{"Cylinder", ObstacleKind::Cylinder}, {"MovingCylinder", ObstacleKind::MovingCylinder}}};
     for (std::size_t i = 0; i < list->size(); ++i) {
-        std::string path = Indexed("Obstacles", i);
+        const FieldPath path = Indexed("Obstacles", i);
         Fields o((*list)[i], path);
         ObstacleData d;
         d.Kind = OneOf(o.String("Kind"), o.PathOf("Kind"), kinds);
@@ -392,7 +445,7 @@ std::vector<VolumeAction> ParseActions(Fields& v, std::string_view key) {
         {{"DisposeProjectile", VolumeAction::DisposeProjectile}}};
     if (const auto* list = v.OptionalList(key))
         for (std::size_t i = 0; i < list->size(); ++i) {
-            std::string path = Indexed(v.PathOf(key), i);
+            const FieldPath path = Indexed(v.PathOf(key), i);
             actions.push_back(OneOf(Fields::ToString((*list)[i], path), path, names));
         }
     return actions;
@@ -447,7 +500,7 @@ void ParseVolumes(Fields& root, IslandTemplateData& out) {
                 d.SetConstraints = v.Bool("SetConstraints", false);
                 if (const auto* flags = v.OptionalList("Constraints"))
                     for (std::size_t k = 0; k < flags->size(); ++k) {
-                        std::string path = Indexed(v.PathOf("Constraints"), k);
+                        const FieldPath path = Indexed(v.PathOf("Constraints"), k);
                         d.Constraints |= OneOf(Fields::ToString((*flags)[k], path), path, constraints);
                     }
                 d.SetKinematic = v.Bool("SetKinematic", false);
@@ -474,34 +527,58 @@ void ParseVolumes(Fields& root, IslandTemplateData& out) {
     }
 }
 
-void ParseVoxelVolume(Fields& root, IslandTemplateData& out, const MaterialTable& materials) {
+/// One cube of the layout as read straight from the text (see ReadCubes), before the checks.
+struct TextCube {
+    Vector3 LocalPosition;
+    std::optional<Vector3> Size;
+    std::string_view Material;  ///< in the text
+};
+
+/// Reads the layout; its cubes come from `direct` when given (the tree then holds an empty list in
+/// their place), else from the tree.
+void ParseVoxelVolume(Fields& root, IslandTemplateData& out, const MaterialTable& materials,
+                      const std::vector<TextCube>* direct) {
     Fields v(root.Require("VoxelVolume"), "VoxelVolume");
     VoxelVolumeModel& m = out.VoxelVolume;
     m.LocalPosition = v.Vec("LocalPosition");
     m.Rotation = v.Vec("Rotation", Vector3{});
     const Vector3 cubeSize = v.Vec("CubeSize", Vector3::One(), Range::Positive);
     const auto& cubes = v.List("Cubes");
+    const std::size_t count = direct ? direct->size() : cubes.size();
     // Nothing to blast would leave the player aiming at an island that can never be cleared.
-    if (cubes.empty())
-        Fail("field \"VoxelVolume.Cubes\" holds no cubes, so the island could never be cleared");
-    if (cubes.size() > kMaxIslandCubes)
-        Fail("field \"VoxelVolume.Cubes\" holds " + std::to_string(cubes.size()) + " cubes, more than " +
+    if (count == 0) Fail("field \"VoxelVolume.Cubes\" holds no cubes, so the island could never be cleared");
+    if (count > kMaxIslandCubes)
+        Fail("field \"VoxelVolume.Cubes\" holds " + std::to_string(count) + " cubes, more than " +
              std::to_string(kMaxIslandCubes));
-    m.Cubes.reserve(cubes.size());
-    for (std::size_t i = 0; i < cubes.size(); ++i) {
-        std::string path = Indexed("VoxelVolume.Cubes", i);
-        Fields c(cubes[i], path);
+    m.Cubes.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const FieldPath path = Indexed("VoxelVolume.Cubes", i);
         CubeModel cube;
-        cube.LocalPosition = c.Vec("LocalPosition");
-        cube.Size = c.Vec("Size", cubeSize, Range::Positive);
-        cube.Material = materials.Index(c.String("Material"), c.PathOf("Material"));
-        c.Done();
+        if (direct) {
+            const TextCube& t = (*direct)[i];
+            const FieldPath position(&path, "LocalPosition"), size(&path, "Size"),
+                material(&path, "Material");
+            cube.LocalPosition = t.LocalPosition;
+            for (float x : {t.LocalPosition.x, t.LocalPosition.y, t.LocalPosition.z})
+                CheckRange(x, Range::Any, position);
+            cube.Size = t.Size.value_or(cubeSize);
+            if (t.Size)
+                for (float x : {t.Size->x, t.Size->y, t.Size->z}) CheckRange(x, Range::Positive, size);
+            cube.Material = materials.Index(t.Material, material);
+        } else {
+            Fields c(cubes[i], path);
+            cube.LocalPosition = c.Vec("LocalPosition");
+            cube.Size = c.Vec("Size", cubeSize, Range::Positive);
+            cube.Material = materials.Index(c.String("Material"), c.PathOf("Material"));
+            c.Done();
+        }
         m.Cubes.push_back(cube);
     }
     v.Done();
 }
 
-IslandTemplateData ParseRoot(const JsonValue& root, std::string_view source, bool outline) {
+IslandTemplateData ParseRoot(const JsonValue& root, std::string_view source, bool outline,
+                             const std::vector<TextCube>* directCubes = nullptr) {
     Fields f(root, "");
     IslandTemplateData out;
     out.SourcePath = std::string(source);
@@ -568,7 +645,7 @@ IslandTemplateData ParseRoot(const JsonValue& root, std::string_view source, boo
     const MaterialTable materials(out.Materials);
     ParseObstacles(f, out, materials);
     ParseVolumes(f, out);
-    ParseVoxelVolume(f, out, materials);
+    ParseVoxelVolume(f, out, materials, directCubes);
     f.Done();
     return out;
 }
@@ -663,8 +740,189 @@ std::optional<std::string> WithoutBody(std::string_view t) {
     }
 }
 
+// The cube list is most of a design file (thousands of small objects), and a tree of JSON values for it
+// costs two allocations a cube. Well-formed lists of the usual fields are read straight from the text
+// instead; anything else in them (another field, a comment, an escape, a number the reading does not
+// take) leaves the file to the general reading, which also names every fault.
+
+/// The span of the value of `key` in the object starting at `i`, by its brackets and quotes alone; none
+/// when the object cannot be followed or holds the key other than once.
+std::optional<std::pair<std::size_t, std::size_t>> MemberSpan(std::string_view t, std::size_t i,
+                                                              std::string_view key) {
+    i = SkipSpace(t, i);
+    if (i >= t.size() || t[i] != '{') return std::nullopt;
+    i = SkipSpace(t, i + 1);
+    std::optional<std::pair<std::size_t, std::size_t>> found;
+    if (i < t.size() && t[i] == '}') return std::nullopt;
+    while (true) {
+        if (i >= t.size() || t[i] != '"') return std::nullopt;
+        const std::size_t keyEnd = SkipString(t, i);
+        if (keyEnd == std::string_view::npos) return std::nullopt;
+        const std::string_view name = t.substr(i + 1, keyEnd - i - 2);
+        i = SkipSpace(t, keyEnd);
+        if (i >= t.size() || t[i] != ':') return std::nullopt;
+        const std::size_t start = SkipSpace(t, i + 1);
+        const std::size_t end = SkipValue(t, start);
+        if (end == std::string_view::npos) return std::nullopt;
+        if (name == key) {
+            if (found) return std::nullopt;
+            found = std::make_pair(start, end);
+        }
+        i = SkipSpace(t, end);
+        if (i >= t.size()) return std::nullopt;
+        if (t[i] == '}') return found;
+        if (t[i] != ',') return std::nullopt;
+        i = SkipSpace(t, i + 1);
+    }
+}
+
+/// Reads JSON text of the usual cube lists; none for anything else (see above).
+class CubeListReader {
+public:
+    explicit CubeListReader(std::string_view text) : _t(text) {}
+
+    std::optional<std::vector<TextCube>> Read() {
+        std::vector<TextCube> cubes;
+        if (!Take('[')) return std::nullopt;
+        if (Take(']')) return AtEnd() ? std::optional(std::move(cubes)) : std::nullopt;
+        do {
+            TextCube cube;
+            if (!ReadCube(cube)) return std::nullopt;
+            cubes.push_back(cube);
+        } while (Take(','));
+        if (!Take(']') || !AtEnd()) return std::nullopt;
+        return cubes;
+    }
+
+private:
+    void Space() { _i = SkipSpace(_t, _i); }
+    bool Take(char c) {
+        Space();
+        if (_i >= _t.size() || _t[_i] != c) return false;
+        ++_i;
+        return true;
+    }
+    bool AtEnd() {
+        Space();
+        return _i == _t.size();
+    }
+
+    /// A string of plain printable ASCII, without escapes.
+    bool ReadPlainString(std::string_view& out) {
+        if (!Take('"')) return false;
+        const std::size_t start = _i;
+        while (_i < _t.size() && _t[_i] != '"') {
+            const auto c = static_cast<unsigned char>(_t[_i]);
+            if (c < 0x20 || c >= 0x7F || c == '\\') return false;
+            ++_i;
+        }
+        if (_i >= _t.size()) return false;
+        out = _t.substr(start, _i - start);
+        ++_i;
+        return true;
+    }
+
+    /// A number in JSON's form, read as the general reading reads it: whole numbers as 64-bit integers
+    /// (longer ones are left to it), the others as the nearest double.
+    bool ReadNumber(float& out) {
+        Space();
+        const std::size_t start = _i;
+        std::size_t i = _i;
+        auto digits = [&] {
+            const std::size_t from = i;
+            while (i < _t.size() && _t[i] >= '0' && _t[i] <= '9') ++i;
+            return i - from;
+        };
+        if (i < _t.size() && _t[i] == '-') ++i;
+        const std::size_t whole = i;
+        const std::size_t wholeDigits = digits();
+        if (wholeDigits == 0 || (wholeDigits > 1 && _t[whole] == '0')) return false;
+        bool integer = true;
+        if (i < _t.size() && _t[i] == '.') {
+            ++i;
+            if (digits() == 0) return false;
+            integer = false;
+        }
+        if (i < _t.size() && (_t[i] == 'e' || _t[i] == 'E')) {
+            ++i;
+            if (i < _t.size() && (_t[i] == '+' || _t[i] == '-')) ++i;
+            if (digits() == 0) return false;
+            integer = false;
+        }
+        const char* first = _t.data() + start;
+        const char* last = _t.data() + i;
+        double value = 0;
+        if (integer) {
+            if (wholeDigits > 18) return false;
+            std::int64_t whole64 = 0;
+            if (std::from_chars(first, last, whole64).ptr != last) return false;
+            value = static_cast<double>(whole64);
+        } else {
+            const auto result = std::from_chars(first, last, value);
+            if (result.ec != std::errc() || result.ptr != last) return false;
+        }
+        out = static_cast<float>(value);
+        _i = i;
+        return true;
+    }
+
+    bool ReadVector(Vector3& out) {
+        return Take('[') && ReadNumber(out.x) && Take(',') && ReadNumber(out.y) && Take(',') &&
+               ReadNumber(out.z) && Take(']');
+    }
+
+    bool ReadCube(TextCube& cube) {
+        if (!Take('{')) return false;
+        bool position = false, material = false;
+        do {
+            std::string_view key;
+            if (!ReadPlainString(key) || !Take(':')) return false;
+            if (key == "LocalPosition" && !position) {
+                if (!ReadVector(cube.LocalPosition)) return false;
+                position = true;
+            } else if (key == "Size" && !cube.Size) {
+                Vector3 size;
+                if (!ReadVector(size)) return false;
+                cube.Size = size;
+            } else if (key == "Material" && !material) {
+                if (!ReadPlainString(cube.Material)) return false;
+                material = true;
+            } else {
+                return false;
+            }
+        } while (Take(','));
+        return Take('}') && position && material;
+    }
+
+    std::string_view _t;
+    std::size_t _i = 0;
+};
+
+/// The whole template with its cube list read straight from the text; none when that reading does not
+/// apply or anything in the file is wrong (the general reading then says what).
+std::optional<IslandTemplateData> ParseWithDirectCubes(std::string_view text, std::string_view source) {
+    const auto volume = MemberSpan(text, 0, "VoxelVolume");
+    if (!volume) return std::nullopt;
+    const auto cubes = MemberSpan(text.substr(0, volume->second), volume->first, "Cubes");
+    if (!cubes) return std::nullopt;
+    auto read = CubeListReader(text.substr(cubes->first, cubes->second - cubes->first)).Read();
+    if (!read) return std::nullopt;
+    std::string rest;
+    rest.reserve(text.size() - (cubes->second - cubes->first) + 2);
+    rest.append(text.substr(0, cubes->first)).append("[]").append(text.substr(cubes->second));
+    JsonValue root;
+    if (!Json::TryParse(rest, root)) return std::nullopt;
+    try {
+        return ParseRoot(root, source, false, &*read);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 std::optional<IslandTemplateData> Parse(std::string_view text, std::string_view source, std::string* error,
                                         bool outline) {
+    if (!outline)
+        if (auto direct = ParseWithDirectCubes(text, source)) return direct;
     JsonValue root;
     std::string parseError;
     if (!Json::TryParse(text, root, &parseError)) {

@@ -30,22 +30,21 @@ void Report(std::string_view source, const std::string& reason) {
 /// refuse it; empty when all are known. A misspelt layer would otherwise become the default one, and a
 /// trigger on it might never see the projectile.
 std::string UnknownLayer(const IslandTemplateData& island) {
-    auto unknown = [](const std::string& path, const std::string& name) {
-        return PhysicsLayers::NameToLayer(name) < 0
-                   ? "field \"" + path + "\" names no physics layer: \"" + name + "\""
-                   : std::string();
+    // The field's name is spelt out only for the message: a template names layers in every volume.
+    auto unknown = [](const std::string& name) { return PhysicsLayers::NameToLayer(name) < 0; };
+    auto reason = [](const std::string& path, const std::string& name) {
+        return "field \"" + path + "\" names no physics layer: \"" + name + "\"";
     };
     const auto& layers = island.Shooter.Projectile.CollisionLayers;
     for (std::size_t i = 0; i < layers.size(); ++i)
-        if (auto reason = unknown("Shooter.Projectile.CollisionLayers[" + std::to_string(i) + "]", layers[i]);
-            !reason.empty())
-            return reason;
+        if (unknown(layers[i]))
+            return reason("Shooter.Projectile.CollisionLayers[" + std::to_string(i) + "]", layers[i]);
     for (std::size_t i = 0; i < island.Volumes.size(); ++i) {
         const VolumeData& volume = island.Volumes[i];
-        const std::string path = "Volumes[" + std::to_string(i) + "]";
-        if (auto reason = unknown(path + ".Layer", volume.Layer); !reason.empty()) return reason;
-        if (volume.Kind == VolumeKind::LayerChange)
-            if (auto reason = unknown(path + ".LayerName", volume.LayerName); !reason.empty()) return reason;
+        const auto path = [i](const char* field) { return "Volumes[" + std::to_string(i) + "]." + field; };
+        if (unknown(volume.Layer)) return reason(path("Layer"), volume.Layer);
+        if (volume.Kind == VolumeKind::LayerChange && unknown(volume.LayerName))
+            return reason(path("LayerName"), volume.LayerName);
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -18,6 +19,31 @@ std::optional<std::filesystem::path>& OverrideSlot() {
     static std::optional<std::filesystem::path> slot;
     return slot;
 }
+
+/// Counts the override's changes, so that a cached answer knows when it was given under another one.
+std::uint64_t& OverrideGeneration() {
+    static std::uint64_t generation = 0;
+    return generation;
+}
+
+/// One variable of the environment as it was when the cached answer was resolved.
+struct EnvironmentValue {
+    bool Set = false;
+    std::string Value;
+
+    bool Matches(const char* now) const { return now ? Set && Value == now : !Set; }
+    void Take(const char* now) {
+        Set = now != nullptr;
+        Value = now ? now : "";
+    }
+};
+
+struct ResolvedPath {
+    bool Valid = false;
+    std::uint64_t Generation = 0;
+    EnvironmentValue Xdg, Home;
+    std::filesystem::path Path;
+};
 }  // namespace
 
 std::filesystem::path DataDirectory::HomeDirectory() {
@@ -42,12 +68,31 @@ std::filesystem::path DataDirectory::Path() {
     return HomeDirectory() / ".local" / "share" / kAppFolder;
 }
 
+const std::filesystem::path& DataDirectory::CachedPath() {
+    static ResolvedPath cached;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    // Under an override the environment plays no part.
+    const bool same = cached.Valid && cached.Generation == OverrideGeneration() &&
+                      (OverrideSlot() || (cached.Xdg.Matches(xdg) && cached.Home.Matches(home)));
+    if (!same) {
+        cached.Path = Path();
+        cached.Generation = OverrideGeneration();
+        cached.Xdg.Take(xdg);
+        cached.Home.Take(home);
+        cached.Valid = true;
+    }
+    return cached.Path;
+}
+
 void DataDirectory::SetOverride(std::filesystem::path directory) {
     OverrideSlot() = std::move(directory);
+    ++OverrideGeneration();
 }
 
 void DataDirectory::ClearOverride() {
     OverrideSlot().reset();
+    ++OverrideGeneration();
 }
 
 std::optional<std::filesystem::path> DataDirectory::Override() {
@@ -55,7 +100,7 @@ std::optional<std::filesystem::path> DataDirectory::Override() {
 }
 
 bool DataDirectory::Ensure() {
-    const auto dir = Path();
+    const std::filesystem::path& dir = CachedPath();
     std::error_code error;
     if (std::filesystem::is_directory(dir, error)) return true;
     std::filesystem::create_directories(dir, error);

@@ -14,6 +14,10 @@ public:
     /// The data directory: the override when set, else $XDG_DATA_HOME/cubeisles when that is an absolute
     /// path, else ~/.local/share/cubeisles. Not created by this call.
     static std::filesystem::path Path();
+    /// Path(), kept from the last call while what it is resolved from (the override, $XDG_DATA_HOME,
+    /// $HOME) stays the same, so that a caller on every frame does not build it again. The reference
+    /// holds until the next call.
+    static const std::filesystem::path& CachedPath();
     /// Uses `directory` instead of the XDG location (the `--data-dir` option; tests use a temporary one).
     static void SetOverride(std::filesystem::path directory);
     /// Back to the XDG location.

@@ -111,22 +111,30 @@ bool LooksLikeUuid(const std::string& text) {
 
 }  // namespace
 
+// The machine's system and model do not change while the program runs: read once, not with every
+// server request that reports them.
 std::string DeviceInfo::OperatingSystem() {
-    utsname names{};
-    std::string text = "Linux";
-    if (uname(&names) == 0) text = std::string(names.sysname) + " " + names.release;
-    if (std::string distribution = DistributionName(); !distribution.empty()) text += " " + distribution;
-    text += sizeof(void*) == 8 ? " 64bit" : " 32bit";
-    return text;
+    static const std::string read = [] {
+        utsname names{};
+        std::string text = "Linux";
+        if (uname(&names) == 0) text = std::string(names.sysname) + " " + names.release;
+        if (std::string distribution = DistributionName(); !distribution.empty()) text += " " + distribution;
+        text += sizeof(void*) == 8 ? " 64bit" : " 32bit";
+        return text;
+    }();
+    return read;
 }
 
 std::string DeviceInfo::DeviceModel() {
-    std::string product = FirstLine("/sys/devices/virtual/dmi/id/product_name");
-    std::string vendor = FirstLine("/sys/devices/virtual/dmi/id/sys_vendor");
-    if (!product.empty()) return vendor.empty() ? product : product + " (" + vendor + ")";
-    utsname names{};
-    if (uname(&names) == 0) return std::string("PC (") + names.machine + ")";
-    return "PC";
+    static const std::string read = []() -> std::string {
+        std::string product = FirstLine("/sys/devices/virtual/dmi/id/product_name");
+        std::string vendor = FirstLine("/sys/devices/virtual/dmi/id/sys_vendor");
+        if (!product.empty()) return vendor.empty() ? product : product + " (" + vendor + ")";
+        utsname names{};
+        if (uname(&names) == 0) return std::string("PC (") + names.machine + ")";
+        return "PC";
+    }();
+    return read;
 }
 
 std::string DeviceInfo::LanguageNameOfLocale(std::string_view locale) {

@@ -38,10 +38,11 @@ std::optional<std::string> DecodeComponent(std::string_view text) {
 
 }  // namespace
 
-std::string FormEncoding::EncodeComponent(std::string_view text) {
+namespace {
+
+/// Appends `text` percent-encoded to `out`, so that a whole form is written into one buffer.
+void AppendEncoded(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
         if (StandsAsItIs(c)) {
@@ -54,16 +55,27 @@ std::string FormEncoding::EncodeComponent(std::string_view text) {
             out += kHex[c & 0xF];
         }
     }
+}
+
+}  // namespace
+
+std::string FormEncoding::EncodeComponent(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    AppendEncoded(out, text);
     return out;
 }
 
 std::string FormEncoding::Encode(const FormFields& fields) {
+    std::size_t size = 0;
+    for (const auto& field : fields) size += 3 * (field.Name.size() + field.Value.size()) + 2;
     std::string body;
+    body.reserve(size);
     for (const auto& field : fields) {
         if (!body.empty()) body += '&';
-        body += EncodeComponent(field.Name);
+        AppendEncoded(body, field.Name);
         body += '=';
-        body += EncodeComponent(field.Value);
+        AppendEncoded(body, field.Value);
     }
     return body;
 }

@@ -1,5 +1,6 @@
 #include "platform/io/JsonValue.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cubeisles {
@@ -61,9 +62,22 @@ JsonValue& JsonValue::Set(std::string key, JsonValue value) {
     return AppendMember(std::move(key), std::move(value));
 }
 
+namespace {
+
+/// Room for a handful at the first one: most objects and arrays built in code hold a few values, and
+/// growing one by one from nothing would take three allocations for four of them.
+template <class List>
+void MakeRoom(List& list) {
+    constexpr std::size_t kFirstRoom = 4;
+    if (list.size() == list.capacity()) list.reserve(std::max(kFirstRoom, 2 * list.size()));
+}
+
+}  // namespace
+
 JsonValue& JsonValue::AppendMember(std::string key, JsonValue value) {
     if (!IsObject()) _value = Object{};
     auto& members = std::get<Object>(_value);
+    MakeRoom(members);
     members.push_back(JsonMember{std::move(key), std::move(value)});
     return members.back().Value;
 }
@@ -71,6 +85,7 @@ JsonValue& JsonValue::AppendMember(std::string key, JsonValue value) {
 JsonValue& JsonValue::Push(JsonValue value) {
     if (!IsArray()) _value = Array{};
     auto& items = std::get<Array>(_value);
+    MakeRoom(items);
     items.push_back(std::move(value));
     return items.back();
 }

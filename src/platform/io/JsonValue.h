@@ -51,6 +51,8 @@ public:
     std::int64_t AsInteger(std::int64_t fallback = 0) const;
     double AsNumber(double fallback = 0.0) const;
     std::string AsString(std::string_view fallback = {}) const;
+    /// The text of a string, read in place; none for any other kind.
+    const std::string* StringIf() const { return std::get_if<std::string>(&_value); }
 
     /// Elements of an array; empty for any other kind.
     const Array& Items() const;

@@ -524,15 +524,23 @@ std::unique_ptr<PreferenceStore>& CurrentSlot() {
     static std::unique_ptr<PreferenceStore> slot;
     return slot;
 }
+
+/// The data folder the current store was opened in: compared with the cached one on every call, so
+/// that the store's path is not built again for each save.
+std::filesystem::path& CurrentFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
 }  // namespace
 
 PreferenceStore& PreferenceStore::Current() {
     auto& slot = CurrentSlot();
-    std::filesystem::path file = DataDirectory::Path() / kFileName;
-    if (!slot || slot->FilePath() != file) {
+    const std::filesystem::path& folder = DataDirectory::CachedPath();
+    if (!slot || CurrentFolder() != folder) {
         slot.reset();  // the old file is closed before the new one opens, even when both are the same
         DataDirectory::Ensure();
-        slot = std::make_unique<PreferenceStore>(std::move(file));
+        CurrentFolder() = folder;
+        slot = std::make_unique<PreferenceStore>(folder / kFileName);
     }
     return *slot;
 }

@@ -1,6 +1,7 @@
 #include "platform/physics/BulletBackend.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsLayers.h"
@@ -8,6 +9,11 @@
 
 namespace cubeisles::physics {
 namespace {
+
+/// Contact manifolds and pair algorithms the collision configuration keeps in its pools.
+constexpr int kContactPoolSize = 16384;
+/// Most states of disabled bodies kept for reuse: the cube pool's size and more.
+constexpr std::size_t kSpareBodies = 16384;
 
 // The backend whose contact callbacks are installed. Bullet's manifold notices are process-wide function
 // pointers, so they are set only while this world runs Bullet code (see CallbackScope) and another Bullet
@@ -121,7 +127,12 @@ Backend& Backend::Get() {
 }
 
 void Backend::CreateWorld() {
-    _configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // The largest blasts keep some ten thousand pairs of cubes in contact: pools that hold them, so that
+    // the library does not go to the heap for every new contact (its default holds 4,096).
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    _configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
     _triggerOverlap = std::make_unique<TriggerOverlap>(*_dispatcher, *_configuration, _exactTriggerOverlap);
     _broadphase = std::make_unique<btDbvtBroadphase>();
@@ -455,7 +466,14 @@ void Backend::SettleStatics() {
 void Backend::BodyEnabled(RigidBody& rb) {
     if (rb._state) return;
     GameObject* go = rb.GetGameObject();
-    auto state = std::make_unique<BodyState>(rb);
+    std::unique_ptr<BodyState> state;
+    if (_spareBodies.empty()) {
+        state = std::make_unique<BodyState>(rb);
+    } else {
+        state = std::move(_spareBodies.back());
+        _spareBodies.pop_back();
+        state->Reuse(rb);
+    }
     BodyState& b = *state;
     b.Own.OwnerBody = &b;
     b.Own.Body = &rb;
@@ -466,7 +484,13 @@ void Backend::BodyEnabled(RigidBody& rb) {
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, &b.Motion, &_emptyShape, btVector3(1, 1, 1));
     info.m_linearSleepingThreshold = _sleep.LinearThreshold;
     info.m_angularSleepingThreshold = _sleep.AngularThreshold;
-    b.Body = std::make_unique<btRigidBody>(info);
+    if (b.Body) {
+        // A kept state's body, out of every world: built again where it lies, the same as a new one.
+        b.Body->~btRigidBody();
+        new (b.Body.get()) btRigidBody(info);
+    } else {
+        b.Body = std::make_unique<btRigidBody>(info);
+    }
     b.Body->setUserPointer(&b.Own);
     b.Body->setFlags(b.Body->getFlags() | BT_DISABLE_WORLD_GRAVITY);  // gravity is ours, per body
     b.Own.Object = b.Body.get();
@@ -530,6 +554,10 @@ void Backend::BodyDisabled(RigidBody& rb) {
             MakeStandalone(*s, nullptr);
             QueueAdd(s->Own);
         }
+    }
+    if (_spareBodies.size() < kSpareBodies) {
+        b.Compound.reset();
+        _spareBodies.push_back(std::move(rb._state));
     }
     rb._state.reset();
 }

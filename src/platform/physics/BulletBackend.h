@@ -116,6 +116,22 @@ struct BodyState {
     bool ShapeDirty = false;  ///< a collider's size changed; resize at the next sync
     std::int32_t MovedSlot = -1;
     std::int32_t BodySlot = -1;
+
+    /// As a new state for `owner`, keeping its lists' room and its Bullet body's memory (which the next
+    /// enable builds afresh in place): a pooled body goes in and out of play without the heap.
+    void Reuse(RigidBody& owner) {
+        Owner = &owner;
+        Motion.Transform = btTransform::getIdentity();
+        Compound.reset();
+        Own = Proxy{};
+        Solids.clear();
+        Triggers.clear();
+        Offset = Vector3{};
+        Scale = Vector3{1, 1, 1};
+        ShapeDirty = false;
+        MovedSlot = -1;
+        BodySlot = -1;
+    }
 };
 
 class Backend {
@@ -228,6 +244,9 @@ private:
     int _teleportedLastSync = 0;
 
     std::vector<BodyState*> _bodies;
+    /// States of bodies taken out of play, for the next ones that come in (cubes leave and rejoin the
+    /// pool by the thousand).
+    std::vector<std::unique_ptr<BodyState>> _spareBodies;
     std::vector<Proxy*> _pending;
     std::vector<Proxy*> _dirty;
     std::vector<Proxy*> _refilter;

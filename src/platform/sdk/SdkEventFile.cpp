@@ -12,6 +12,21 @@ std::filesystem::path SdkEventFile::Path() {
     return DataDirectory::Path() / kFileName;
 }
 
+namespace {
+
+/// Path(), built again only when the data folder changes: a line is written every few seconds of play.
+const std::filesystem::path& CachedFilePath() {
+    static std::filesystem::path folder, file;
+    const std::filesystem::path& now = DataDirectory::CachedPath();
+    if (file.empty() || folder != now) {
+        folder = now;
+        file = now / SdkEventFile::kFileName;
+    }
+    return file;
+}
+
+}  // namespace
+
 void SdkEventFile::Append(const std::string& sdk, const std::string& event, const JsonValue& fields) {
     static bool reported = false;
     JsonValue line = JsonValue::MakeObject();
@@ -21,13 +36,14 @@ void SdkEventFile::Append(const std::string& sdk, const std::string& event, cons
         for (const JsonMember& member : fields.Members()) line.Set(member.Key, member.Value);
     DataDirectory::Ensure();
     // Opened per line: a few lines a minute at most, and a crash never loses the ones written.
-    std::FILE* out = std::fopen(Path().string().c_str(), "ab");
+    std::FILE* out = std::fopen(CachedFilePath().c_str(), "ab");
     if (!out) {
         if (!reported) PlatformLog::Write(LogKind::Error, "[SdkEventFile]: cannot write " + Path().string());
         reported = true;
         return;
     }
-    const std::string text = Json::Write(line) + "\n";
+    std::string text = Json::Write(line);
+    text += '\n';
     std::fwrite(text.data(), 1, text.size(), out);
     std::fclose(out);
 }

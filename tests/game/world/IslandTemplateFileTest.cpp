@@ -275,6 +275,38 @@ TEST_F(ShippedIslands, OutlinesPlaceEachDesignAndTheFullReadMatchesTheOneAtStart
     EXPECT_TRUE(log.Lines.empty()) << log.Lines.front();
 }
 
+namespace {
+
+/// The text with a comment in its first cube: the cube list is then read as a tree of JSON values, as
+/// every other field, rather than straight from the text.
+std::string WithCubeListReadAsATree(const std::string& text) {
+    const auto brace = text.find('{', text.find("\"Cubes\""));
+    return text.substr(0, brace + 1) + "\"Comment\": \"as a tree\", " + text.substr(brace + 1);
+}
+
+void ExpectSameCubes(const IslandTemplateData& direct, const IslandTemplateData& tree) {
+    ASSERT_EQ(direct.VoxelVolume.Cubes.size(), tree.VoxelVolume.Cubes.size()) << direct.SourcePath;
+    for (std::size_t i = 0; i < direct.VoxelVolume.Cubes.size(); ++i) {
+        const CubeModel& a = direct.VoxelVolume.Cubes[i];
+        const CubeModel& b = tree.VoxelVolume.Cubes[i];
+        ASSERT_TRUE(a.LocalPosition == b.LocalPosition && a.Size == b.Size && a.Material == b.Material)
+            << direct.SourcePath << " cube " << i;
+    }
+}
+
+}  // namespace
+
+TEST_F(ShippedIslands, CubeListsReadStraightFromTheTextMatchTheGeneralReading) {
+    for (const IslandTemplateData& island : *Islands) {
+        std::ifstream in(island.SourcePath, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        auto tree = ParseIslandTemplate(WithCubeListReadAsATree(text), island.SourcePath, &error);
+        ASSERT_TRUE(tree) << error;
+        ExpectSameCubes(island, *tree);
+    }
+}
+
 TEST_F(ShippedIslands, LayoutsAreSubstantialColourfulAndInsideTheirBoxes) {
     int keys = 0;
     for (const auto& island : *Islands) {
@@ -501,6 +533,49 @@ TEST(IslandTemplateFileTest, AMinimalTemplateTakesTheDocumentedDefaults) {
     EXPECT_EQ(island->VoxelVolume.Rotation, Vector3{});
     EXPECT_TRUE(island->Obstacles.empty());
     EXPECT_TRUE(island->Volumes.empty());
+}
+
+TEST(IslandTemplateFileTest, CubeListsReadAlikeInEveryWrittenForm) {
+    // Each list read straight from the text and as a tree gives the same cubes; the ones the direct
+    // reading leaves alone (an escape in a name, a long whole number) too.
+    const char* lists[] = {
+        R"({"LocalPosition": [1, -0, 2], "Material": "Red"})",
+        R"({"LocalPosition": [-0.0, 1e-3, 2.5E+1], "Material": "Blue"})",
+        R"({"LocalPosition": [0.1, 1.0000001, 123456789012], "Material": "Red"})",
+        "{\n\t\"Size\" :[ 1 , 2 , 3 ] ,\r\n \"Material\":\"Blue\",\"LocalPosition\":[3,2,1]\n}",
+        R"({"LocalPosition": [0, 0, 0], "Material": "R\u0065d"})",
+        R"({"LocalPosition": [12345678901234567890, 0, 0], "Material": "Red"})",
+        R"({"LocalPosition": [0, 0, 1], "Material": "Red"}, {"LocalPosition": [0, 0, 2], "Material": "Blue"})",
+    };
+    for (const char* list : lists) {
+        const std::string text = With(kMinimal, kMinimalCubes, list);
+        std::string error;
+        auto direct = ParseIslandTemplate(text, "direct", &error);
+        ASSERT_TRUE(direct) << list << ": " << error;
+        auto tree = ParseIslandTemplate(WithCubeListReadAsATree(text), "tree", &error);
+        ASSERT_TRUE(tree) << list << ": " << error;
+        ExpectSameCubes(*direct, *tree);
+    }
+    // A fault in a list the direct reading could follow is still named as the general reading names it.
+    const std::pair<const char*, const char*> faults[] = {
+        {R"({"LocalPosition": [0, 0, 0], "Material": "Red", "Size": [0, 1, 1]})",
+         "field \"VoxelVolume.Cubes[0].Size\" must be positive"},
+        {R"({"LocalPosition": [0, 1e39, 0], "Material": "Red"})",
+         "field \"VoxelVolume.Cubes[0].LocalPosition\" must be a finite number"},
+        {R"({"LocalPosition": [0, 0, 0], "Material": "Plum"})",
+         "field \"VoxelVolume.Cubes[0].Material\" names no material of \"Materials\": \"Plum\""},
+        {R"({"LocalPosition": [0, 0, 0]})", "missing required field \"VoxelVolume.Cubes[0].Material\""},
+    };
+    for (const auto& [list, reason] : faults) {
+        std::string error;
+        EXPECT_FALSE(ParseIslandTemplate(With(kMinimal, kMinimalCubes, list), "broken", &error));
+        EXPECT_EQ(error, reason);
+    }
+    std::string error;
+    EXPECT_FALSE(ParseIslandTemplate(
+        With(kMinimal, kMinimalCubes, R"({"LocalPosition": [0, 0, 0], "Material": "Red"},)"), "broken",
+        &error));
+    EXPECT_EQ(error.rfind("not valid JSON", 0), 0u) << error;
 }
 
 TEST(IslandTemplateFileTest, KeysObstaclesAnimationsAndVolumesAreRead) {

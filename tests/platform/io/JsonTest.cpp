@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "platform/io/JsonSerializer.h"
@@ -78,6 +79,31 @@ TEST(JsonTest, WritingNeverFailsOnBadTextOrNumbers) {
     value.Set("inf", std::numeric_limits<double>::infinity());
     value.Set("bad", std::string("b\xfe"));  // replaces in place
     EXPECT_EQ(Json::Write(value), "{\"bad\":\"b\xef\xbf\xbd\",\"inf\":null}");
+}
+
+TEST(JsonTest, CompactTextSpellsEveryValueAsItAlwaysHas) {
+    // Saves and event files are compared by their text: the same numbers, escapes and replacements.
+    const std::pair<JsonValue, const char*> cases[] = {
+        {JsonValue(0.1), "0.1"},
+        {JsonValue(1.0), "1.0"},
+        {JsonValue(-0.0), "-0.0"},
+        {JsonValue(1e20), "1e+20"},
+        {JsonValue(1e-7), "1e-07"},
+        {JsonValue(std::nan("")), "null"},
+        {JsonValue(std::int64_t{-9007199254740993}), "-9007199254740993"},
+        {JsonValue(std::string("q\"b\\s\n\t\b\f\r\x01\x1f\x7f/")),
+         "\"q\\\"b\\\\s\\n\\t\\b\\f\\r\\u0001\\u001f\x7f/\""},
+        {JsonValue(std::string("caf\xc3\xa9 \xe2\x82")), "\"caf\xc3\xa9 \xef\xbf\xbd\""},
+        {JsonValue::MakeArray(), "[]"},
+        {JsonValue::MakeObject(), "{}"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(Json::Write(value), text);
+    // Of a key appended twice the later value counts, in the first one's place.
+    JsonValue twice = JsonValue::MakeObject();
+    twice.AppendMember("a", 1);
+    twice.AppendMember("b", JsonValue::MakeArray()).Push(true);
+    twice.AppendMember("a", nullptr);
+    EXPECT_EQ(Json::Write(twice), "{\"a\":null,\"b\":[true]}");
 }
 
 struct Inner {
