@@ -3,10 +3,14 @@
 // read every design whole. Both readings of the shipped catalogue are timed in turn in this run, then the
 // first start-up of this process (scene build and first frame, the designs of the first stages read in
 // full within it) once, since later ones find those designs read already. The former start-up is taken
-// as this one with the outlines' reading replaced by the whole catalogue's.
+// as this one with the outlines' reading replaced by the whole catalogue's. Last, the program beside this
+// one is started as a whole process, headless to its first frame and with --help (loading, relocation and
+// static set-up alone), in turn, and the CPU time of each is taken from the system's accounting.
 //
-//   bench_StartUp [ROUNDS]   (rounds of the two readings, 10 unless given)
+//   bench_StartUp [ROUNDS]   (rounds of the two readings and of the two processes, 10 unless given)
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +52,30 @@ double Timed(Read read, std::size_t& designs) {
     const double start = WallSeconds();
     designs = read().size();
     return WallSeconds() - start;
+}
+
+/// CPU seconds (user and system) of one run of `program` with `args`, its output thrown away; -1 when it
+/// could not be run.
+double ProcessCpuSeconds(const std::string& program, std::vector<std::string> args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);  // else the child's first write hands this process's buffered lines on again
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 }  // namespace
@@ -92,6 +120,27 @@ int main(int argc, char** argv) {
     std::printf("  %-44s %10.3f\n", "start-up / former start-up", startUp / former);
     Engine::Loop().SendApplicationQuit();
     Engine::Reset();
+
+    // The program beside this benchmark, started whole: what loading its libraries costs shows in --help.
+    const std::string program =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "cubeisles").string();
+    const std::string processData = (dataDir / "process").string();
+    std::filesystem::create_directories(processData);
+    std::vector<double> firstFrame, help;
+    for (int i = 0; i < rounds; ++i) {
+        firstFrame.push_back(ProcessCpuSeconds(
+            program, {"--headless", "--frames", "1", "--seed", "1", "--data-dir", processData}));
+        help.push_back(ProcessCpuSeconds(program, {"--help"}));
+    }
+    if (*std::min_element(firstFrame.begin(), firstFrame.end()) < 0 ||
+        *std::min_element(help.begin(), help.end()) < 0) {
+        std::printf("  %s could not be run\n", program.c_str());
+    } else {
+        const double firstS = Median(firstFrame), helpS = Median(help);
+        std::printf("  %-44s %10.2f ms\n", "process to the first headless frame (CPU)", firstS * 1e3);
+        std::printf("  %-44s %10.2f ms\n", "process with --help alone (CPU)", helpS * 1e3);
+        std::printf("  %-44s %10.3f\n", "--help / first headless frame", helpS / firstS);
+    }
     std::filesystem::remove_all(dataDir);
     return 0;
 }

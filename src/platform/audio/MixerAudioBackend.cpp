@@ -1,12 +1,11 @@
 #include "platform/audio/MixerAudioBackend.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/MixerLibrary.h"
 #include "platform/core/PlatformLog.h"
+#include "platform/desktop/SdlLibrary.h"
 
 namespace cubeisles {
 namespace {
@@ -15,12 +14,20 @@ constexpr int kFrequency = 44100;
 constexpr int kChannels = 16;
 // About 12 ms of latency at 44.1 kHz: a tap on a button is heard with it.
 constexpr int kBufferFrames = 512;
+
+// Only called once Open has found both libraries.
+const SdlLibrary& Sdl() {
+    return *SdlLibrary::Get();
+}
+const MixerLibrary& Mixer() {
+    return *MixerLibrary::Get();
+}
 }  // namespace
 
 struct MixerAudioBackend::Chunk {
     Mix_Chunk* Data = nullptr;
     ~Chunk() {
-        if (Data) Mix_FreeChunk(Data);
+        if (Data) Mixer().Mix_FreeChunk(Data);
     }
 };
 
@@ -32,44 +39,49 @@ MixerAudioBackend::~MixerAudioBackend() {
 
 bool MixerAudioBackend::Open() {
     if (_open) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        PlatformLog::Write(LogKind::Info,
-                           std::string("[Audio] No sound device, playing silent: ") + SDL_GetError());
+    std::string unavailable;
+    if (!SdlLibrary::Get(&unavailable) || !MixerLibrary::Get(&unavailable)) {
+        PlatformLog::Write(LogKind::Info, "[Audio] No sound library, playing silent: " + unavailable);
         return false;
     }
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        PlatformLog::Write(LogKind::Info,
+                           std::string("[Audio] No sound device, playing silent: ") + Sdl().SDL_GetError());
+        return false;
+    }
+    if (Mixer().Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
         PlatformLog::Write(
             LogKind::Info,
-            std::string("[Audio] The sound device did not open, playing silent: ") + Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            std::string("[Audio] The sound device did not open, playing silent: ") + Sdl().SDL_GetError());
+        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(kChannels);
+    Mixer().Mix_AllocateChannels(kChannels);
     _open = true;
     return true;
 }
 
 void MixerAudioBackend::Close() {
     if (!_open) return;
-    Mix_HaltChannel(-1);
+    Mixer().Mix_HaltChannel(-1);
     _chunks.clear();  // before the device closes: a chunk is freed by the mixer that made it
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Mixer().Mix_CloseAudio();
+    Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     _open = false;
 }
 
 bool MixerAudioBackend::Load(const std::string& name, const std::filesystem::path& file) {
     if (!_open) return false;
-    Mix_Chunk* data = Mix_LoadWAV(file.string().c_str());
+    Mix_Chunk* data = Mixer().Mix_LoadWAV(file.string().c_str());
     if (!data) {
         PlatformLog::Write(LogKind::Warning, "[Audio] Sound " + PlatformLog::Excerpt(name) + " (" +
                                                  PlatformLog::Excerpt(file.string()) +
-                                                 ") is unusable: " + Mix_GetError());
+                                                 ") is unusable: " + Sdl().SDL_GetError());
         return false;
     }
     auto chunk = std::make_unique<Chunk>();
     chunk->Data = data;
-    if (auto old = _chunks.find(name); old != _chunks.end()) Mix_HaltChannel(-1);
+    if (auto old = _chunks.find(name); old != _chunks.end()) Mixer().Mix_HaltChannel(-1);
     _chunks[name] = std::move(chunk);
     return true;
 }
@@ -78,19 +90,20 @@ void MixerAudioBackend::Play(const std::string& name, float volume) {
     if (!_open) return;
     auto found = _chunks.find(name);
     if (found == _chunks.end()) return;
-    int channel = Mix_GroupAvailable(-1);
+    int channel = Mixer().Mix_GroupAvailable(-1);
     if (channel < 0) {
-        channel = Mix_GroupOldest(-1);
+        channel = Mixer().Mix_GroupOldest(-1);
         if (channel < 0) return;
-        Mix_HaltChannel(channel);
+        Mixer().Mix_HaltChannel(channel);
     }
     // Set before the start, so that the first samples already play at the asked volume.
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    Mix_PlayChannel(channel, found->second->Data, 0);
+    Mixer().Mix_Volume(channel,
+                       static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mixer().Mix_PlayChannel(channel, found->second->Data, 0);
 }
 
 void MixerAudioBackend::StopAll() {
-    if (_open) Mix_HaltChannel(-1);
+    if (_open) Mixer().Mix_HaltChannel(-1);
 }
 
 }  // namespace cubeisles

@@ -1,7 +1,6 @@
 #include "platform/desktop/DesktopWindow.h"
 
 #include <GLES3/gl3.h>
-#include <SDL.h>
 
 #include <cstdlib>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "platform/core/PlatformLog.h"
 #include "platform/desktop/KeyboardInput.h"
 #include "platform/desktop/PointerInput.h"
+#include "platform/desktop/SdlLibrary.h"
 #include "platform/render/Screen.h"
 
 namespace cubeisles {
@@ -17,6 +17,11 @@ namespace {
 
 void LogWindow(LogKind kind, const std::string& text) {
     PlatformLog::Write(kind, "Window: " + text);
+}
+
+// Only called once Open has loaded SDL: every other call needs the window Open made.
+const SdlLibrary& Sdl() {
+    return *SdlLibrary::Get();
 }
 
 Key KeyOf(SDL_Keycode k) {
@@ -63,17 +68,17 @@ struct DesktopWindow::Impl {
 
     Vector2 WindowSize() const {
         int w = 0, h = 0;
-        SDL_GetWindowSize(Window, &w, &h);
+        Sdl().SDL_GetWindowSize(Window, &w, &h);
         return {static_cast<float>(w), static_cast<float>(h)};
     }
     Vector2 DrawableSize() const {
         int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(Window, &w, &h);
+        Sdl().SDL_GL_GetDrawableSize(Window, &w, &h);
         return {static_cast<float>(w), static_cast<float>(h)};
     }
     void ReportSize() const {
         Vector2 d = DrawableSize();
-        bool full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) != 0;
+        bool full = (Sdl().SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) != 0;
         Screen::ReportSize(static_cast<int>(d.x), static_cast<int>(d.y), full);
     }
     Vector2 MouseToScreen(int x, int y) const {
@@ -106,43 +111,43 @@ struct DesktopWindow::Impl {
     }
 
     bool TryCreate(const WindowSettings& s, int samples, std::string& error) {
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+        Sdl().SDL_GL_ResetAttributes();
+        Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
         if (s.Resizable) flags |= SDL_WINDOW_RESIZABLE;
         if (s.FullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         flags |= s.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-        Window = SDL_CreateWindow(s.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.Width,
-                                  s.Height, flags);
+        Window = Sdl().SDL_CreateWindow(s.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        s.Width, s.Height, flags);
         if (!Window) {
-            error = SDL_GetError();
+            error = Sdl().SDL_GetError();
             return false;
         }
-        Context = SDL_GL_CreateContext(Window);
-        if (Context && SDL_GL_MakeCurrent(Window, Context) == 0) {
+        Context = Sdl().SDL_GL_CreateContext(Window);
+        if (Context && Sdl().SDL_GL_MakeCurrent(Window, Context) == 0) {
             const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
             if (version && std::string(version).find("OpenGL ES 3") != std::string::npos) return true;
             error = std::string("the context is ") + (version ? version : "of an unknown version") +
                     ", not OpenGL ES 3";
         } else {
-            error = SDL_GetError();
+            error = Sdl().SDL_GetError();
         }
         Destroy();
         return false;
     }
 
     void Destroy() {
-        if (Context) SDL_GL_DeleteContext(Context);
-        if (Window) SDL_DestroyWindow(Window);
+        if (Context) Sdl().SDL_GL_DeleteContext(Context);
+        if (Window) Sdl().SDL_DestroyWindow(Window);
         Context = nullptr;
         Window = nullptr;
     }
@@ -177,17 +182,22 @@ bool DesktopWindow::IsOpen() const {
 bool DesktopWindow::Open(const WindowSettings& settings) {
     if (IsOpen()) return true;
     Impl& w = *_impl;
+    std::string unavailable;
+    if (!SdlLibrary::Get(&unavailable)) {
+        LogWindow(LogKind::Error, "could not load SDL: " + unavailable);
+        return false;
+    }
     // Touch and mouse arrive separately; letting SDL mirror one into the other would double every press.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    Sdl().SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    Sdl().SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // A hidden window on a machine without any display draws through SDL's offscreen (EGL) driver;
     // asking for it directly spares the failed probes of X11 and Wayland and their messages.
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (settings.Hidden && (!x11 || !*x11) && (!wayland || !*wayland))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        LogWindow(LogKind::Error, std::string("could not start the video system: ") + SDL_GetError());
+        Sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        LogWindow(LogKind::Error, std::string("could not start the video system: ") + Sdl().SDL_GetError());
         return false;
     }
     w.SdlStarted = true;
@@ -197,8 +207,8 @@ bool DesktopWindow::Open(const WindowSettings& settings) {
     bool opened = false;
     for (bool egl : {false, true}) {
         if (egl) {
-            SDL_GL_UnloadLibrary();
-            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+            Sdl().SDL_GL_UnloadLibrary();
+            Sdl().SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
         }
         opened = w.TryCreate(settings, settings.Samples, error);
         if (!opened && settings.Samples > 0) opened = w.TryCreate(settings, 0, error);
@@ -233,12 +243,12 @@ void DesktopWindow::Close() {
         PointerInput::Instance().CancelAll();
         Screen::SetResolutionHandler(nullptr);
     }
-    if (w.Context) SDL_GL_DeleteContext(w.Context);
-    if (w.Window) SDL_DestroyWindow(w.Window);
+    if (w.Context) Sdl().SDL_GL_DeleteContext(w.Context);
+    if (w.Window) Sdl().SDL_DestroyWindow(w.Window);
     w.Context = nullptr;
     w.Window = nullptr;
     w.Fingers.clear();
-    if (w.SdlStarted) SDL_Quit();
+    if (w.SdlStarted) Sdl().SDL_Quit();
     w.SdlStarted = false;
 }
 
@@ -247,7 +257,7 @@ void DesktopWindow::PumpEvents() {
     if (!w.Window) return;
     PointerInput& pointers = PointerInput::Instance();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (Sdl().SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
                 Engine::Loop().RequestQuit();
@@ -325,7 +335,7 @@ void DesktopWindow::PumpEvents() {
 }
 
 void DesktopWindow::Present() {
-    if (_impl->Window) SDL_GL_SwapWindow(_impl->Window);
+    if (_impl->Window) Sdl().SDL_GL_SwapWindow(_impl->Window);
 }
 
 bool DesktopWindow::VSyncActive() const {
@@ -335,9 +345,9 @@ bool DesktopWindow::VSyncActive() const {
 bool DesktopWindow::SetVSync(bool enabled) {
     if (!_impl->Context) return false;
     if (enabled) {
-        _impl->VSync = SDL_GL_SetSwapInterval(1) == 0;
+        _impl->VSync = Sdl().SDL_GL_SetSwapInterval(1) == 0;
     } else {
-        SDL_GL_SetSwapInterval(0);
+        Sdl().SDL_GL_SetSwapInterval(0);
         _impl->VSync = false;
     }
     return _impl->VSync;
@@ -346,16 +356,16 @@ bool DesktopWindow::SetVSync(bool enabled) {
 void DesktopWindow::SetResolution(int width, int height, bool /*fullScreen*/) {
     Impl& w = *_impl;
     if (!w.Window) return;
-    if ((SDL_GetWindowFlags(w.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
-        SDL_SetWindowSize(w.Window, width, height);
+    if ((Sdl().SDL_GetWindowFlags(w.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        Sdl().SDL_SetWindowSize(w.Window, width, height);
     w.ReportSize();
 }
 
 void DesktopWindow::SetFullScreen(bool fullScreen) {
     Impl& w = *_impl;
     if (!w.Window) return;
-    if (SDL_SetWindowFullscreen(w.Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-        LogWindow(LogKind::Warning, std::string("could not change full screen: ") + SDL_GetError());
+    if (Sdl().SDL_SetWindowFullscreen(w.Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        LogWindow(LogKind::Warning, std::string("could not change full screen: ") + Sdl().SDL_GetError());
     w.ReportSize();
 }
 

@@ -11,12 +11,7 @@
 
 #include "platform/core/PlatformLog.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/render/VideoCodecLibrary.h"
 
 namespace cubeisles {
 namespace {
@@ -28,9 +23,9 @@ constexpr std::size_t kFramesAhead = 4;
 /// A frame is due when its time is this close to the position (floating-point slack, well under a frame).
 constexpr double kDueSlack = 1e-6;
 
-std::string AvError(int code) {
+std::string AvError(const VideoCodecLibrary& av, int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    av.av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -83,44 +78,48 @@ struct VideoPlayer::Worker {
     }
 
     void Run() {
+        std::string unavailable;
+        const VideoCodecLibrary* library = VideoCodecLibrary::Get(&unavailable);
+        if (!library) return Fail("video decoding is unavailable: " + unavailable);
+        const VideoCodecLibrary& av = *library;
         AVFormatContext* format = nullptr;
         AVCodecContext* codec = nullptr;
         SwsContext* scaler = nullptr;
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
+        AVPacket* packet = av.av_packet_alloc();
+        AVFrame* frame = av.av_frame_alloc();
         auto cleanup = [&] {
-            sws_freeContext(scaler);
-            av_frame_free(&frame);
-            av_packet_free(&packet);
-            avcodec_free_context(&codec);
-            avformat_close_input(&format);
+            av.sws_freeContext(scaler);
+            av.av_frame_free(&frame);
+            av.av_packet_free(&packet);
+            av.avcodec_free_context(&codec);
+            av.avformat_close_input(&format);
         };
         if (!packet || !frame) {
             cleanup();
             return Fail("out of memory");
         }
-        if (int e = avformat_open_input(&format, Path.c_str(), nullptr, nullptr); e < 0) {
+        if (int e = av.avformat_open_input(&format, Path.c_str(), nullptr, nullptr); e < 0) {
             cleanup();
-            return Fail("cannot open " + Path + ": " + AvError(e));
+            return Fail("cannot open " + Path + ": " + AvError(av, e));
         }
-        if (int e = avformat_find_stream_info(format, nullptr); e < 0) {
+        if (int e = av.avformat_find_stream_info(format, nullptr); e < 0) {
             cleanup();
-            return Fail("cannot read " + Path + ": " + AvError(e));
+            return Fail("cannot read " + Path + ": " + AvError(av, e));
         }
         const AVCodec* decoder = nullptr;
-        const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+        const int stream = av.av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
         if (stream < 0 || !decoder) {
             cleanup();
             return Fail("no video stream in " + Path);
         }
-        codec = avcodec_alloc_context3(decoder);
-        if (!codec || avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0 ||
-            avcodec_open2(codec, decoder, nullptr) < 0) {
+        codec = av.avcodec_alloc_context3(decoder);
+        if (!codec || av.avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0 ||
+            av.avcodec_open2(codec, decoder, nullptr) < 0) {
             cleanup();
             return Fail("cannot decode the video of " + Path);
         }
         const AVRational timeBase = format->streams[stream]->time_base;
-        const AVRational rate = av_guess_frame_rate(format, format->streams[stream], nullptr);
+        const AVRational rate = av.av_guess_frame_rate(format, format->streams[stream], nullptr);
         const double frameSeconds = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30.0;
 
         double loopOffset = 0;  // where this pass through the clip starts on the playback clock
@@ -132,8 +131,9 @@ struct VideoPlayer::Worker {
         auto emit = [&]() -> bool {
             const int w = frame->width, h = frame->height;
             if (w <= 0 || h <= 0) return true;
-            scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), Width,
-                                          Height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            scaler =
+                av.sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), Width,
+                                        Height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
             if (!scaler) {
                 Fail("cannot convert the frames of " + Path);
                 return false;
@@ -150,7 +150,7 @@ struct VideoPlayer::Worker {
                 out.Pixels = Image(Width, Height);
             std::uint8_t* planes[4] = {out.Pixels.Data(), nullptr, nullptr, nullptr};
             int strides[4] = {Width * 4, 0, 0, 0};
-            sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, strides);
+            av.sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, strides);
             double pts = frame->best_effort_timestamp != AV_NOPTS_VALUE
                              ? static_cast<double>(frame->best_effort_timestamp) * av_q2d(timeBase)
                              : static_cast<double>(frameIndex) * frameSeconds;
@@ -164,43 +164,43 @@ struct VideoPlayer::Worker {
         };
         auto drain = [&]() -> bool {
             for (;;) {
-                const int e = avcodec_receive_frame(codec, frame);
+                const int e = av.avcodec_receive_frame(codec, frame);
                 if (e == AVERROR(EAGAIN) || e == AVERROR_EOF) return true;
                 if (e < 0) {
-                    Fail("cannot decode " + Path + ": " + AvError(e));
+                    Fail("cannot decode " + Path + ": " + AvError(av, e));
                     return false;
                 }
                 const bool go = emit();
-                av_frame_unref(frame);
+                av.av_frame_unref(frame);
                 if (!go) return false;
             }
         };
 
         bool running = true;
         while (running && !Stopping()) {
-            const int read = av_read_frame(format, packet);
+            const int read = av.av_read_frame(format, packet);
             if (read >= 0) {
                 bool go = true;
                 if (packet->stream_index == stream) {
-                    const int e = avcodec_send_packet(codec, packet);
+                    const int e = av.avcodec_send_packet(codec, packet);
                     if (e < 0 && e != AVERROR(EAGAIN)) {
-                        av_packet_unref(packet);
-                        Fail("cannot decode " + Path + ": " + AvError(e));
+                        av.av_packet_unref(packet);
+                        Fail("cannot decode " + Path + ": " + AvError(av, e));
                         break;
                     }
                     go = drain();
                 }
-                av_packet_unref(packet);
+                av.av_packet_unref(packet);
                 if (!go) break;
                 continue;
             }
             // The end of the clip (or a read error, treated the same once frames were seen): flush the
             // decoder, then start the next pass or finish.
-            avcodec_send_packet(codec, nullptr);
+            av.avcodec_send_packet(codec, nullptr);
             if (!drain()) break;
             if (passFrames == 0) {
                 Fail(read == AVERROR_EOF ? "no frames in " + Path
-                                         : "cannot read " + Path + ": " + AvError(read));
+                                         : "cannot read " + Path + ": " + AvError(av, read));
                 break;
             }
             if (!Looping) {
@@ -210,15 +210,15 @@ struct VideoPlayer::Worker {
                 running = false;
                 break;
             }
-            if (av_seek_frame(format, stream,
-                              format->streams[stream]->start_time == AV_NOPTS_VALUE
-                                  ? 0
-                                  : format->streams[stream]->start_time,
-                              AVSEEK_FLAG_BACKWARD) < 0) {
+            if (av.av_seek_frame(format, stream,
+                                 format->streams[stream]->start_time == AV_NOPTS_VALUE
+                                     ? 0
+                                     : format->streams[stream]->start_time,
+                                 AVSEEK_FLAG_BACKWARD) < 0) {
                 Fail("cannot loop " + Path);
                 break;
             }
-            avcodec_flush_buffers(codec);
+            av.avcodec_flush_buffers(codec);
             loopOffset = passEnd;
             passFrames = 0;
             frameIndex = 0;
@@ -318,6 +318,9 @@ void VideoPlayer::Advance(double seconds) {
 
 void VideoPlayer::StartWorker() {
     if (_path.empty()) return;
+    // The first clip of the run loads FFmpeg here, before the worker starts, so that a worker never
+    // spends its first frames' time loading libraries while the game's frames run on without it.
+    VideoCodecLibrary::Get();
     _worker = std::make_unique<Worker>();
     _worker->Spare.reserve(kFramesAhead + 1);
     _worker->Path = _path;

@@ -1,7 +1,6 @@
 #include "platform/ui/GlUiBackend.h"
 
 #include <GLES3/gl3.h>
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/desktop/SdlLibrary.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/ui/GlyphAtlas.h"
@@ -306,18 +306,26 @@ void GlUiBackend::Gl::Sweep() {
     }
 }
 
+namespace {
+// Every GL context here is made through SDL: a run that has not loaded it has none current.
+void* CurrentContext() {
+    const SdlLibrary* sdl = SdlLibrary::IfLoaded();
+    return sdl ? sdl->SDL_GL_GetCurrentContext() : nullptr;
+}
+}  // namespace
+
 GlUiBackend::GlUiBackend() : _gl(std::make_unique<Gl>()) {}
 
 GlUiBackend::~GlUiBackend() {
-    if (_gl->Context && SDL_GL_GetCurrentContext() == _gl->Context) _gl->Release();
+    if (_gl->Context && CurrentContext() == _gl->Context) _gl->Release();
 }
 
 bool GlUiBackend::ContextIsCurrent() {
-    return SDL_GL_GetCurrentContext() != nullptr;
+    return CurrentContext() != nullptr;
 }
 
 void GlUiBackend::Draw(const UiDrawList& list) {
-    void* context = SDL_GL_GetCurrentContext();
+    void* context = CurrentContext();
     if (!context || list.Commands.empty()) return;
     if (context != _gl->Context) {
         _gl = std::make_unique<Gl>();

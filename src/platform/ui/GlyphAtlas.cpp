@@ -8,7 +8,7 @@ namespace {
 constexpr int kGap = 1;  // keeps bilinear sampling of one cell from reaching into the next
 }
 
-GlyphAtlas::GlyphAtlas() : _pixels(static_cast<std::size_t>(kSize) * kSize, 0) {}
+GlyphAtlas::GlyphAtlas() = default;
 
 bool GlyphAtlas::Allocate(int w, int h, int& x, int& y) {
     if (w + kGap > kSize || h + kGap > kSize) return false;
@@ -25,17 +25,51 @@ bool GlyphAtlas::Allocate(int w, int h, int& x, int& y) {
     return true;
 }
 
+std::uint8_t* GlyphAtlas::Row(int x, int y) const {
+    if (_pixels.empty()) _pixels.assign(static_cast<std::size_t>(kSize) * kSize, 0);
+    return &_pixels[static_cast<std::size_t>(y) * kSize + x];
+}
+
 void GlyphAtlas::Write(int x, int y, int w, int h, const std::uint8_t* pixels) {
     for (int row = 0; row < h; ++row)
-        std::memcpy(&_pixels[static_cast<std::size_t>(y + row) * kSize + x],
-                    pixels + static_cast<std::size_t>(row) * w, static_cast<std::size_t>(w));
+        std::memcpy(Row(x, y + row), pixels + static_cast<std::size_t>(row) * w, static_cast<std::size_t>(w));
     _dirtyMin = std::min(_dirtyMin, y);
     _dirtyMax = std::max(_dirtyMax, y + h);
     ++_version;
 }
 
+void GlyphAtlas::Reserve(int x, int y, int w, int h, std::uint64_t key) {
+    _pending.push_back({x, y, w, h, key});
+    _dirtyMin = std::min(_dirtyMin, y);
+    _dirtyMax = std::max(_dirtyMax, y + h);
+    ++_version;
+}
+
+void GlyphAtlas::PaintPending() const {
+    if (_pending.empty()) return;
+    // Taken first: a painter that reads the atlas back must not paint the same cells twice.
+    std::vector<Pending> pending;
+    pending.swap(_pending);
+    for (const Pending& cell : pending) {
+        _scratch.assign(static_cast<std::size_t>(cell.W) * cell.H, 0);
+        if (_painter) _painter(cell.Key, cell.W, cell.H, _scratch.data());
+        for (int row = 0; row < cell.H; ++row)
+            std::memcpy(Row(cell.X, cell.Y + row), _scratch.data() + static_cast<std::size_t>(row) * cell.W,
+                        static_cast<std::size_t>(cell.W));
+    }
+    pending.clear();
+    if (_pending.empty()) _pending.swap(pending);  // keeps the capacity for the next reservations
+}
+
+const std::uint8_t* GlyphAtlas::Pixels() const {
+    PaintPending();
+    Row(0, 0);
+    return _pixels.data();
+}
+
 void GlyphAtlas::Clear() {
-    std::fill(_pixels.begin(), _pixels.end(), 0);
+    if (!_pixels.empty()) std::fill(_pixels.begin(), _pixels.end(), 0);
+    _pending.clear();
     _shelfX = _shelfY = _shelfH = 0;
     _dirtyMin = 0;
     _dirtyMax = kSize;
@@ -44,6 +78,7 @@ void GlyphAtlas::Clear() {
 }
 
 void GlyphAtlas::TakeDirtyRows(int& yMin, int& yMax) const {
+    PaintPending();
     yMin = _dirtyMin;
     yMax = _dirtyMax;
     _dirtyMin = kSize;

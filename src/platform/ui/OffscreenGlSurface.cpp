@@ -1,10 +1,10 @@
 #include "platform/ui/OffscreenGlSurface.h"
 
 #include <GLES3/gl3.h>
-#include <SDL.h>
 
 #include <cstdlib>
 
+#include "platform/desktop/SdlLibrary.h"
 #include "platform/render/Screen.h"
 
 namespace cubeisles {
@@ -18,26 +18,31 @@ std::unique_ptr<OffscreenGlSurface> OffscreenGlSurface::Create(int width, int he
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!display || !*display) && (!wayland || !*wayland)) return fail("no display");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL video: ") + SDL_GetError());
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    std::string unavailable;
+    const SdlLibrary* loaded = SdlLibrary::Get(&unavailable);
+    if (!loaded) return fail("SDL: " + unavailable);
+    const SdlLibrary& sdl = *loaded;
+    if (sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("SDL video: ") + sdl.SDL_GetError());
+    sdl.SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    sdl.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    sdl.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_Window* window =
-        SDL_CreateWindow("cubeisles offscreen", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        sdl.SDL_CreateWindow("cubeisles offscreen", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {
-        const std::string reason = std::string("window: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const std::string reason = std::string("window: ") + sdl.SDL_GetError();
+        sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail(reason);
     }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
+    SDL_GLContext context = sdl.SDL_GL_CreateContext(window);
     if (!context) {
-        const std::string reason = std::string("GL ES 3 context: ") + SDL_GetError();
-        SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const std::string reason = std::string("GL ES 3 context: ") + sdl.SDL_GetError();
+        sdl.SDL_DestroyWindow(window);
+        sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail(reason);
     }
-    SDL_GL_MakeCurrent(window, context);
+    sdl.SDL_GL_MakeCurrent(window, context);
     std::unique_ptr<OffscreenGlSurface> s(new OffscreenGlSurface());
     s->_window = window;
     s->_context = context;
@@ -51,11 +56,12 @@ std::unique_ptr<OffscreenGlSurface> OffscreenGlSurface::Create(int width, int he
 }
 
 OffscreenGlSurface::~OffscreenGlSurface() {
+    const SdlLibrary& sdl = *SdlLibrary::Get();  // loaded by Create
     FreeTarget();
-    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), nullptr);
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
-    SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl.SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), nullptr);
+    sdl.SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    sdl.SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
+    sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO);
     Screen::ReportSize(_screenWidth, _screenHeight, false);
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/core/PlatformLog.h"
@@ -39,7 +39,15 @@ constexpr unsigned char kOnEdge = 128;
 int PaddingFor(int pixelSize) {
     return std::max(4, static_cast<int>(std::ceil(pixelSize * kPaddingPerPixel)));
 }
+
+float PixelDistScale(int padding) {
+    return static_cast<float>(kOnEdge - 1) / static_cast<float>(padding);
+}
 }  // namespace
+
+float UiFont::CellScale(const Impl& impl, int pixelSize) {
+    return impl.EmScale * static_cast<float>(pixelSize);
+}
 
 UiFont::~UiFont() = default;
 
@@ -50,7 +58,14 @@ std::unique_ptr<UiFont> UiFont::Load(const std::string& path) {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->Data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One read of the whole file rather than a byte at a time: the font is read before the first frame.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        impl->Data.resize(static_cast<std::size_t>(size));
+        if (!in.read(reinterpret_cast<char*>(impl->Data.data()), size)) impl->Data.clear();
+    }
     const int offset = impl->Data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->Data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&impl->Info, impl->Data.data(), offset)) {
         PlatformLog::Write(LogKind::Error, "UiFont: " + path + " is not a TrueType font");
@@ -65,6 +80,9 @@ std::unique_ptr<UiFont> UiFont::Load(const std::string& path) {
     font->_descent = descent * impl->EmScale;
     font->_lineGap = gap * impl->EmScale;
     font->_impl = std::move(impl);
+    font->_atlas.SetPainter([data = font->_impl.get()](std::uint64_t key, int w, int h, std::uint8_t* out) {
+        PaintCell(*data, key, w, h, out);
+    });
     return font;
 }
 
@@ -118,31 +136,47 @@ const AtlasGlyph* UiFont::Glyph(int glyph, int pixelSize) {
     AtlasGlyph cell;
     cell.PixelSize = pixelSize;
     const int padding = PaddingFor(pixelSize);
-    const float pixelDistScale = static_cast<float>(kOnEdge - 1) / static_cast<float>(padding);
-    cell.DistancePerEm = pixelDistScale * static_cast<float>(pixelSize) / 255.0f;
-    const float scale = _impl->EmScale * static_cast<float>(pixelSize);
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf =
-        stbtt_GetGlyphSDF(&_impl->Info, scale, glyph, padding, kOnEdge, pixelDistScale, &w, &h, &xoff, &yoff);
-    if (sdf && w > 0 && h > 0) {
+    cell.DistancePerEm = PixelDistScale(padding) * static_cast<float>(pixelSize) / 255.0f;
+    // The cell's place is settled now, from the glyph's box alone (the distance field's own box); its
+    // pixels wait until the atlas is read, which a run without drawing never does.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBoxSubpixel(&_impl->Info, glyph, CellScale(*_impl, pixelSize),
+                                    CellScale(*_impl, pixelSize), 0.0f, 0.0f, &x0, &y0, &x1, &y1);
+    if (x0 != x1 && y0 != y1) {
+        const int w = x1 - x0 + 2 * padding, h = y1 - y0 + 2 * padding;
+        const int xoff = x0 - padding, yoff = y0 - padding;
         int x = 0, y = 0;
         if (!_atlas.Allocate(w, h, x, y)) {
-            stbtt_FreeSDF(sdf, nullptr);
             PlatformLog::Write(LogKind::Warning,
                                "UiFont: glyph atlas of " + _path + " is full; starting it over");
             _atlas.Clear();
             _cells.clear();
             return nullptr;
         }
-        _atlas.Write(x, y, w, h, sdf);
+        _atlas.Reserve(x, y, w, h, key);
         const float inv = 1.0f / static_cast<float>(pixelSize);
         cell.Empty = false;
         cell.Quad = {xoff * inv, -(yoff + h) * inv, (xoff + w) * inv, -yoff * inv};
         const float size = static_cast<float>(_atlas.Width());
         cell.Uv = {x / size, y / size, (x + w) / size, (y + h) / size};
     }
-    if (sdf) stbtt_FreeSDF(sdf, nullptr);
     return &_cells.emplace(key, cell).first->second;
+}
+
+void UiFont::PaintCell(const Impl& impl, std::uint64_t key, int w, int h, std::uint8_t* out) {
+    const int glyph = static_cast<int>(key >> 32);
+    const int pixelSize = static_cast<int>(key & 0xffffffffu);
+    const int padding = PaddingFor(pixelSize);
+    int sw = 0, sh = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf = stbtt_GetGlyphSDF(&impl.Info, CellScale(impl, pixelSize), glyph, padding, kOnEdge,
+                                           PixelDistScale(padding), &sw, &sh, &xoff, &yoff);
+    if (!sdf) return;
+    // The same box as the reservation's; should a rounding ever differ, the cell keeps to its own size.
+    const int rows = std::min(h, sh), cols = std::min(w, sw);
+    for (int row = 0; row < rows; ++row)
+        std::memcpy(out + static_cast<std::size_t>(row) * w, sdf + static_cast<std::size_t>(row) * sw,
+                    static_cast<std::size_t>(cols));
+    stbtt_FreeSDF(sdf, nullptr);
 }
 
 }  // namespace cubeisles

@@ -1,6 +1,7 @@
 #pragma once
 // A TrueType font for UI text: metrics for laying text out (in em units, exact at any size) and
-// distance-field glyphs rasterised on demand, once per glyph and pixel size, into the font's atlas.
+// distance-field glyphs rasterised on demand, once per glyph and pixel size, into the font's atlas
+// (placed when text asks for them, painted when the atlas is first read).
 // A glyph cell made at the size it is shown at is as crisp as a plain bitmap, and its distance field
 // gives outlines and soft shadows in the shader for nothing.
 
@@ -61,6 +62,9 @@ public:
 private:
     struct Impl;
     UiFont() = default;
+    static float CellScale(const Impl& impl, int pixelSize);
+    /// The distance field of the cell `key` names (glyph and pixel size), into the atlas's buffer.
+    static void PaintCell(const Impl& impl, std::uint64_t key, int w, int h, std::uint8_t* out);
 
     std::string _path;
     std::unique_ptr<Impl> _impl;

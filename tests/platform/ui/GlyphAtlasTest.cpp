@@ -1,0 +1,117 @@
+// Glyph cells are placed when text asks for them and painted when the atlas is first read: a painted
+// cell holds its glyph's distance field where its texture coordinates say, nothing is painted twice or
+// after the atlas started over, and the rows a backend uploads are painted before it takes them.
+
+#include "platform/ui/GlyphAtlas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/ui/UiFont.h"
+
+namespace cubeisles::test {
+namespace {
+
+std::uint8_t At(const GlyphAtlas& atlas, int x, int y) {
+    return atlas.Pixels()[static_cast<std::size_t>(y) * atlas.Width() + x];
+}
+
+TEST(GlyphAtlasTest, ReservedCellsArePaintedOnceWhenFirstReadAndNotAfterAClear) {
+    GlyphAtlas atlas;
+    std::vector<std::uint64_t> painted;
+    atlas.SetPainter([&](std::uint64_t key, int w, int h, std::uint8_t* out) {
+        painted.push_back(key);
+        for (int i = 0; i < w * h; ++i) out[i] = static_cast<std::uint8_t>(key);
+    });
+    int ax = 0, ay = 0, bx = 0, by = 0;
+    ASSERT_TRUE(atlas.Allocate(3, 2, ax, ay));
+    atlas.Reserve(ax, ay, 3, 2, 7);
+    ASSERT_TRUE(atlas.Allocate(2, 4, bx, by));
+    const std::uint64_t version = atlas.Version();
+    atlas.Reserve(bx, by, 2, 4, 9);
+    EXPECT_GT(atlas.Version(), version) << "a reservation is a change the backend must upload";
+    EXPECT_EQ(atlas.PendingCells(), 2u);
+    EXPECT_TRUE(painted.empty());
+
+    EXPECT_EQ(At(atlas, ax, ay), 7);
+    EXPECT_EQ(At(atlas, ax + 2, ay + 1), 7);
+    EXPECT_EQ(At(atlas, ax + 3, ay), 0) << "the gap after a cell stays empty";
+    EXPECT_EQ(At(atlas, bx + 1, by + 3), 9);
+    EXPECT_EQ(At(atlas, bx, by + 4), 0);
+    EXPECT_EQ(painted, (std::vector<std::uint64_t>{7, 9}));
+
+    // A cell reserved after a read is painted by the backend's next take of the dirty rows.
+    int yMin = 0, yMax = 0;
+    atlas.TakeDirtyRows(yMin, yMax);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(atlas.Allocate(2, 2, cx, cy));
+    atlas.Reserve(cx, cy, 2, 2, 11);
+    atlas.TakeDirtyRows(yMin, yMax);
+    EXPECT_LE(yMin, cy);
+    EXPECT_GE(yMax, cy + 2);
+    EXPECT_EQ(atlas.PendingCells(), 0u);
+    EXPECT_EQ(At(atlas, cx + 1, cy + 1), 11);
+
+    // A cell of a generation that is gone is never painted into the next one.
+    int dx = 0, dy = 0;
+    ASSERT_TRUE(atlas.Allocate(2, 2, dx, dy));
+    atlas.Reserve(dx, dy, 2, 2, 13);
+    atlas.Clear();
+    EXPECT_EQ(atlas.PendingCells(), 0u);
+    EXPECT_EQ(At(atlas, dx, dy), 0);
+    EXPECT_EQ(At(atlas, ax, ay), 0);
+    EXPECT_EQ(painted, (std::vector<std::uint64_t>{7, 9, 11}));
+}
+
+TEST(GlyphAtlasTest, AFontsCellsHoldTheirGlyphWhereTheirCoordinatesSay) {
+    const UiFont* shared = UiFont::Default();
+    if (!shared) GTEST_SKIP() << "no UI font installed";
+    auto font = UiFont::Load(shared->Path());  // an atlas of its own, empty
+    ASSERT_NE(font, nullptr);
+    struct Case {
+        char32_t Codepoint;
+        int PixelSize;
+    };
+    const Case cases[] = {{U'A', 32}, {U'g', 20}, {U'W', 64}, {U'1', 8}, {U'A', 33}};
+    std::vector<const AtlasGlyph*> cells;
+    for (const Case& c : cases) {
+        const AtlasGlyph* cell = font->Glyph(font->GlyphIndex(c.Codepoint), c.PixelSize);
+        ASSERT_NE(cell, nullptr);
+        ASSERT_FALSE(cell->Empty);
+        cells.push_back(cell);
+    }
+    const AtlasGlyph* space = font->Glyph(font->GlyphIndex(U' '), 32);
+    ASSERT_NE(space, nullptr);
+    EXPECT_TRUE(space->Empty);
+    EXPECT_EQ(font->Atlas().PendingCells(), std::size(cases)) << "placed, not painted yet";
+
+    const GlyphAtlas& atlas = font->Atlas();
+    const float size = static_cast<float>(atlas.Width());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int x0 = static_cast<int>(cells[i]->Uv.XMin * size + 0.5f);
+        const int y0 = static_cast<int>(cells[i]->Uv.YMin * size + 0.5f);
+        const int x1 = static_cast<int>(cells[i]->Uv.XMax * size + 0.5f);
+        const int y1 = static_cast<int>(cells[i]->Uv.YMax * size + 0.5f);
+        // Inside the glyph somewhere; its padded border wholly outside; the gap beyond untouched.
+        int inside = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) inside += At(atlas, x, y) >= 128 ? 1 : 0;
+        EXPECT_GT(inside, 0);
+        for (int x = x0; x < x1; ++x) {
+            EXPECT_LT(At(atlas, x, y0), 128);
+            EXPECT_LT(At(atlas, x, y1 - 1), 128);
+        }
+        for (int y = y0; y < y1; ++y) {
+            EXPECT_LT(At(atlas, x0, y), 128);
+            EXPECT_LT(At(atlas, x1 - 1, y), 128);
+            EXPECT_EQ(At(atlas, x1, y), 0);
+        }
+    }
+    EXPECT_EQ(atlas.PendingCells(), 0u);
+}
+
+}  // namespace
+}  // namespace cubeisles::test
