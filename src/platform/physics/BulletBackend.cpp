@@ -293,6 +293,13 @@ void Backend::SizeShape(ColliderState& c, Vector3 scale) {
     c.Scale = scale;
     c.Offset = Vector3::Scale(c.Owner->_center, scale);
     if (c.Shape && c.Key == key) return;
+    if (c.Shape && c.Shape.use_count() == 1 && _shapes.Rekey(c.Key, key, *c.Shape)) {
+        // Its only holder: resized where it is, so a collider whose size changes at every step (a
+        // pulsing post, a growing key) makes no shape at every step.
+        ResizeShape(*c.Shape, key);
+        c.Key = key;
+        return;
+    }
     // The old shape is held until nothing points at it any more.
     std::shared_ptr<btConvexInternalShape> old = std::move(c.Shape);
     c.Shape = _shapes.Get(key);

@@ -26,6 +26,38 @@ std::size_t ShapeCache::Hash::operator()(const ShapeKey& k) const {
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
+void ResizeShape(btConvexInternalShape& shape, const ShapeKey& key) {
+    const btVector3 h(key.X, key.Y, key.Z);
+    switch (key.Kind) {
+        case ColliderShape::Kind::Box:
+            SizeBox(static_cast<btBoxShape&>(shape), h);
+            break;
+        case ColliderShape::Kind::Cylinder:
+            SizeCylinder(static_cast<btCylinderShape&>(shape), h);
+            break;
+        case ColliderShape::Kind::Sphere:
+            static_cast<btSphereShape&>(shape).setUnscaledRadius(key.X);
+            break;
+    }
+}
+
+bool ShapeCache::Rekey(const ShapeKey& from, const ShapeKey& to, const btConvexInternalShape& shape) {
+    if (from.Kind != to.Kind) return false;
+    auto target = _shapes.find(to);
+    if (target != _shapes.end()) {
+        if (!target->second.expired()) return false;
+        _shapes.erase(target);
+    }
+    auto own = _shapes.find(from);
+    if (own == _shapes.end() || own->second.lock().get() != &shape)
+        return true;  // not handed out: nothing to move
+    // The entry's node moves to the new key: no allocation at every resize.
+    auto node = _shapes.extract(own);
+    node.key() = to;
+    _shapes.insert(std::move(node));
+    return true;
+}
+
 std::shared_ptr<btConvexInternalShape> ShapeCache::Get(const ShapeKey& key) {
     auto it = _shapes.find(key);
     if (it != _shapes.end())

@@ -15,6 +15,10 @@
 namespace cubeisles::physics {
 
 /// A shape's kind and its sizes as Bullet is given them (box and cylinder half extents, sphere radius).
+struct ShapeKey;
+/// Gives `shape` (of the kind `key` names) the sizes of `key`, where it is.
+void ResizeShape(btConvexInternalShape& shape, const ShapeKey& key);
+
 struct ShapeKey {
     ColliderShape::Kind Kind = ColliderShape::Kind::Box;
     float X = 0, Y = 0, Z = 0;
@@ -28,6 +32,9 @@ public:
     /// The shape for `key`, made when no collider holds one; it lives while a collider holds it.
     std::shared_ptr<btConvexInternalShape> Get(const ShapeKey& key);
     std::size_t Size() const { return _shapes.size(); }
+    /// Lets `shape`, held by one collider only, be resized to `to` where it is, handed out from now on
+    /// for `to`; false (nothing changed) when another shape already has that size, to be shared instead.
+    bool Rekey(const ShapeKey& from, const ShapeKey& to, const btConvexInternalShape& shape);
 
 private:
     struct Hash {

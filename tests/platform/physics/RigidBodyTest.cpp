@@ -322,4 +322,24 @@ TEST_F(RigidBodyTest, ResizingOneOfSeveralEqualBoxesResizesOnlyThatOne) {
     }
 }
 
+// A box whose size is its own alone is resized where it is (a pulsing post makes no shape at every step);
+// a box given that old size afterwards must still get the old size, and the resized one keep the new.
+TEST_F(RigidBodyTest, ABoxResizedAloneLeavesItsOldSizeToTheNextOne) {
+    Box("padA", {-3, 0.5f, 0}, Motion::Static);
+    Box("padB", {3, 0.5f, 0}, Motion::Static);
+    GameObject* first = Box("first", {-3, 3, 0});
+    first->GetComponent<BoxCollider>()->SetSize({1.5f, 1.5f, 1.5f});
+    Steps(2);
+    for (float size : {1.6f, 1.8f, 2.0f}) {
+        first->GetComponent<BoxCollider>()->SetSize({size, size, size});
+        Steps(1);
+    }
+    GameObject* second = Box("second", {3, 3, 0});
+    second->GetComponent<BoxCollider>()->SetSize({1.5f, 1.5f, 1.5f});
+    Steps(90);
+    EXPECT_NEAR(first->Position().y, 2.0f, 0.05f);
+    EXPECT_NEAR(second->Position().y, 1.75f, 0.05f);
+    EXPECT_NEAR(first->GetComponent<BoxCollider>()->WorldBounds().Max().y, 3.0f, 0.05f);
+}
+
 }  // namespace
