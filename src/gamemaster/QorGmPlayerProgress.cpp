@@ -151,10 +151,10 @@ void QorGmPlayerProgress::SendProgress() {
     }
     // A batch already on its way is not replaced (the scheduler refuses and logs); what finishes
     // meanwhile waits for the next one.
-    CoroutineController::StartCoroutine(SendRoutine(ProgressArray(_finished)), kSendCoroutineKey);
+    CoroutineController::StartCoroutine(SendRoutine(), kSendCoroutineKey);
 }
 
-Routine QorGmPlayerProgress::SendRoutine(std::string progress) {
+Routine QorGmPlayerProgress::SendRoutine() {
     const std::weak_ptr<int> life = _life;
     if (!QorGm::IsInitialized()) {
         Log().Error("QorGm is NOT Initialized yet!");
@@ -169,7 +169,7 @@ Routine QorGmPlayerProgress::SendRoutine(std::string progress) {
                 });
             });
         }
-        Store();
+        // Nothing changed since the batch was last stored (every change stores it at once).
         co_return;
     }
     if (!_isTrackProgressActive) {
@@ -180,7 +180,10 @@ Routine QorGmPlayerProgress::SendRoutine(std::string progress) {
         co_return;
     }
 
-    const FormFields form = {{"playerId", std::to_string(QorGm::PlayerId())}, {"progress", progress}};
+    // Encoded only now: while the client is not initialized the batch is not sent, and encoding it at
+    // every queued step would be wasted.
+    const FormFields form = {{"playerId", std::to_string(QorGm::PlayerId())},
+                             {"progress", ProgressArray(_finished)}};
     std::shared_ptr<HttpOperation> request = HttpClient::Instance().PostForm(
         QorGm::QorGmTrackerUrl() + "/updatePlayerProgress", form, kRequestTimeout);
     Log().Debug("Sending UpdatePlayerProgress request");
@@ -193,15 +196,15 @@ Routine QorGmPlayerProgress::SendRoutine(std::string progress) {
     QorGmHelper::GetServerResult(response.Text(), result);
     const std::optional<std::int64_t> code = ReturnCode(result);
     const bool ok = response.TransportSucceeded() && response.Status == 200;
-    const std::string rejected =
-        "UpdatePlayerProgress REJECTED! responseCode: " + std::to_string(response.Status) +
-        " errorCode: " + response.Text();
+    const auto rejected = [&response] {
+        return "UpdatePlayerProgress REJECTED! responseCode: " + std::to_string(response.Status) +
+               " errorCode: " + response.Text();
+    };
     // Only a readable envelope code other than -1 is a verdict. No answer, no envelope, or an object
     // without a code (a gateway's error page) means the server has not taken the batch.
     const bool delivered = code && *code != -1;
     if (!delivered) {
-        Log().Error(rejected);
-        Store();
+        Log().Error(rejected());
         CoroutineController::DoAfterGivenTime(
             kRetryInterval,
             [this, life] {
@@ -209,7 +212,7 @@ Routine QorGmPlayerProgress::SendRoutine(std::string progress) {
             },
             std::string(kRetryCoroutineKey), true);
     } else {
-        if (!ok) Log().Error(rejected);
+        if (!ok) Log().Error(rejected());
         _finished.clear();
     }
     for (PlayerProgress& step : _waiting) {

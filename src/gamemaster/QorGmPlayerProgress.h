@@ -59,7 +59,7 @@ public:
     static QorLog& Log();
 
 private:
-    Routine SendRoutine(std::string progress);
+    Routine SendRoutine();
     void Queue(PlayerProgress step);
     void Merge(const PlayerProgress& step);
     /// Writes the finished steps to the preference store (an empty text once there are none).
