@@ -10,43 +10,16 @@
 #include <vector>
 
 #include "app/GameScene.h"
-#include "app/SimulatedCalendar.h"
 #include "platform/core/Engine.h"
-#include "platform/desktop/PointerInput.h"
-#include "platform/io/DateTime.h"
-#include "platform/io/NetworkReachability.h"
 #include "platform/io/PreferenceStore.h"
-#include "platform/render/Screen.h"
 #include "platform/ui/UiFont.h"
-#include "platform/ui/UiInput.h"
-#include "runtime/InternetConnectionController.h"
-#include "support/EngineTest.h"
+#include "support/HeadlessGameStart.h"
 #include "support/ProgramRun.h"
 
 namespace cubeisles::test {
 namespace {
 
-class HeadlessStartTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        PreferenceStore::CloseCurrent();
-        Reachability::SetOverride([] { return NetworkReachability::NotReachable; });
-        InternetConnectionController::SetHasConnection(false);
-        Screen::ReportSize(540, 960, false);
-        StartSimulatedCalendar();
-        PointerInput::Instance().SetRouter(&UiInput::Route);
-    }
-    void TearDown() override {
-        Engine::Reset();
-        PointerInput::Instance().SetRouter(nullptr);
-        DateTime::SetUtcSource(nullptr);
-        Reachability::SetOverride(nullptr);
-        InternetConnectionController::SetHasConnection(true);
-        PreferenceStore::CloseCurrent();
-        EngineTest::TearDown();
-    }
-};
+using HeadlessStartTest = HeadlessGameStartTest;
 
 TEST_F(HeadlessStartTest, TheFirstFramesPaintNoGlyphUntilTheAtlasIsRead) {
     UiFont* font = UiFont::Default();

@@ -36,23 +36,15 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/UiInput.h"
 #include "runtime/InternetConnectionController.h"
-#include "support/EngineTest.h"
+#include "support/HeadlessGameStart.h"
 
 namespace cubeisles::test {
 namespace {
 
-class IslandsWholeTest : public EngineTest {
+class IslandsWholeTest : public HeadlessGameStartTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        PreferenceStore::CloseCurrent();
-        // Offline: the remote settings start from their defaults at once and no request is made.
-        Reachability::SetOverride([] { return NetworkReachability::NotReachable; });
-        InternetConnectionController::SetHasConnection(false);
-        // What the program's headless start sets up before it builds the scene.
-        Screen::ReportSize(540, 960, false);
-        StartSimulatedCalendar();
-        PointerInput::Instance().SetRouter(&UiInput::Route);
+        HeadlessGameStartTest::SetUp();
         _tokens[0] = GameController::StageStarted.Subscribe([this] {
             ++StagesStarted;
             _pending = CurrentIsland();
@@ -69,13 +61,7 @@ protected:
         _tokens[0].Reset();
         _tokens[1].Reset();
         _tokens[2].Reset();
-        Engine::Reset();
-        PointerInput::Instance().SetRouter(nullptr);
-        DateTime::SetUtcSource(nullptr);
-        Reachability::SetOverride(nullptr);
-        InternetConnectionController::SetHasConnection(true);
-        PreferenceStore::CloseCurrent();
-        EngineTest::TearDown();
+        HeadlessGameStartTest::TearDown();
     }
 
     /// Starts the game on `level` (its first island) and lets the built-in player play until `untilLevel`
