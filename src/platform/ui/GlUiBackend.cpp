@@ -46,7 +46,11 @@ void main() {
 // that into one screen pixel of anti-aliasing at any scale or turn, and a softness widens the ramp
 // into a blur for shadows. Glyphs threshold the atlas's distance field at their edge value: 0.5 is
 // the glyph's outline, lower values grow it (outlines, shadows).
-const char* kFragmentShader = R"(#version 300 es
+//
+// One source, one program for each quad mode (MODE, a UiQuadMode): a rasterizer on the CPU runs every
+// branch of a shader for every pixel, so a program that held all modes would make every pixel of a
+// dimmed screen pay for a distance-field lookup, a sprite lookup and a triangle.
+const char* kFragmentShader = R"(
 precision highp float;
 in vec2 v_uv;
 in vec4 v_color;
@@ -57,11 +61,12 @@ uniform sampler2D u_sprite;
 uniform sampler2D u_glyphs;
 out vec4 o_color;
 
+#if MODE == 0 || MODE == 1
 float roundBox(vec2 p, vec2 b, float r) {
     vec2 q = abs(p) - b + r;
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
-
+#elif MODE == 3
 float triangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
     vec2 e0 = p1 - p0, e1 = p2 - p1, e2 = p0 - p2;
     vec2 v0 = p - p0, v1 = p - p1, v2 = p - p2;
@@ -74,43 +79,40 @@ float triangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
                      vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
     return -sqrt(d.x) * sign(d.y);
 }
+#endif
 
 void main() {
-    int mode = int(v_params.x + 0.5);
     float softness = v_params.y;
-    if (mode == 4) {
-        vec4 t = texture(u_sprite, v_uv);  // premultiplied
-        o_color = vec4(t.rgb * v_color.rgb * v_color.a, t.a * v_color.a);
-        return;
-    }
-    if (mode == 2) {
-        float d = texture(u_glyphs, v_uv).r;
-        float w = max(fwidth(d) * 0.6, softness);
-        float a = smoothstep(v_params.z - w, v_params.z + w, d) * v_color.a;
-        o_color = vec4(v_color.rgb * a, a);
-        return;
-    }
+#if MODE == 4
+    vec4 t = texture(u_sprite, v_uv);  // premultiplied
+    o_color = vec4(t.rgb * v_color.rgb * v_color.a, t.a * v_color.a);
+#elif MODE == 2
+    float d = texture(u_glyphs, v_uv).r;
+    float w = max(fwidth(d) * 0.6, softness);
+    float a = smoothstep(v_params.z - w, v_params.z + w, d) * v_color.a;
+    o_color = vec4(v_color.rgb * a, a);
+#else
     vec2 b = v_shape.xy;
     float r = v_shape.z;
-    float d;
-    if (mode == 3) {
-        // Pointing right; the radius rounds it by growing it, so shrink it first.
-        vec2 s = max(b - vec2(r), vec2(0.0));
-        d = triangle(v_local, vec2(-s.x, -s.y), vec2(s.x, 0.0), vec2(-s.x, s.y)) - r;
-    } else {
-        d = roundBox(v_local, b, r);
-    }
+#if MODE == 3
+    // Pointing right; the radius rounds it by growing it, so shrink it first.
+    vec2 s = max(b - vec2(r), vec2(0.0));
+    float d = triangle(v_local, vec2(-s.x, -s.y), vec2(s.x, 0.0), vec2(-s.x, s.y)) - r;
+#else
+    float d = roundBox(v_local, b, r);
+#endif
     float w = max(fwidth(d) * 0.5, softness);
     float coverage = 1.0 - smoothstep(-w, w, d);
     if (v_shape.w > 0.0) coverage *= smoothstep(-w, w, d + v_shape.w);
-    if (mode == 1) {
-        vec4 t = texture(u_sprite, v_uv);  // premultiplied on upload
-        float a = t.a * v_color.a * coverage;
-        o_color = vec4(t.rgb * v_color.rgb * v_color.a * coverage, a);
-    } else {
-        float a = v_color.a * coverage;
-        o_color = vec4(v_color.rgb * a, a);
-    }
+#if MODE == 1
+    vec4 t = texture(u_sprite, v_uv);  // premultiplied on upload
+    float a = t.a * v_color.a * coverage;
+    o_color = vec4(t.rgb * v_color.rgb * v_color.a * coverage, a);
+#else
+    float a = v_color.a * coverage;
+    o_color = vec4(v_color.rgb * a, a);
+#endif
+#endif
 }
 )";
 
@@ -130,8 +132,14 @@ struct AtlasTexture {
 struct GlUiBackend::Gl {
     void* Context = nullptr;
     bool Failed = false;
-    GLuint Program = 0, Vao = 0, Vbo = 0, Ibo = 0, White = 0, Blank = 0, Clear = 0;
-    GLint ScreenLocation = -1;
+    bool Ready = false;
+    GLuint Vao = 0, Vbo = 0, Ibo = 0, White = 0, Blank = 0, Clear = 0;
+    /// The program of each quad mode, made when a mode is first drawn.
+    GLuint Programs[kUiModeCount] = {};
+    GLint ScreenLocations[kUiModeCount] = {};
+    std::uint64_t ScreenSetIn[kUiModeCount] = {};  ///< the frame u_screen was last set in
+    std::uint64_t Frame = 0;
+    std::uint32_t Broken = 0;  ///< bit (1 << mode) for every program that failed to build: tried once
     std::size_t VboBytes = 0;
     std::uint32_t IboQuads = 0;
     std::unordered_map<std::uint32_t, SpriteTexture> Sprites;
@@ -142,6 +150,8 @@ struct GlUiBackend::Gl {
     std::vector<std::pair<GLuint, GLuint>> Names;  ///< per command: sprite and atlas texture
 
     bool Init();
+    /// The program of a quad mode, in use; 0 when it cannot be built.
+    GLuint UseProgramFor(int mode, Vector2 screen);
     void Release();
     GLuint SpriteName(const Sprite* sprite);
     GLuint PictureName(const RenderTexture* picture) const;
@@ -151,12 +161,9 @@ struct GlUiBackend::Gl {
 };
 
 bool GlUiBackend::Gl::Init() {
-    Program = gl::BuildProgram(kVertexShader, kFragmentShader, "GlUiBackend", "UI");
-    if (!Program) return false;
-    ScreenLocation = glGetUniformLocation(Program, "u_screen");
-    glUseProgram(Program);
-    glUniform1i(glGetUniformLocation(Program, "u_sprite"), 0);
-    glUniform1i(glGetUniformLocation(Program, "u_glyphs"), 1);
+    // The program every screen draws with, first, so that a driver that cannot build it fails here.
+    if (!UseProgramFor(static_cast<int>(UiQuadMode::Shape), {1, 1})) return false;
+    Ready = true;
 
     glGenVertexArrays(1, &Vao);
     glGenBuffers(1, &Vbo);
@@ -202,6 +209,32 @@ bool GlUiBackend::Gl::Init() {
     return true;
 }
 
+GLuint GlUiBackend::Gl::UseProgramFor(int mode, Vector2 screen) {
+    if (mode < 0 || mode >= kUiModeCount) return 0;
+    GLuint& program = Programs[mode];
+    if (!program) {
+        if (Broken & (1u << mode)) return 0;
+        const std::string fragment =
+            "#version 300 es\n#define MODE " + std::to_string(mode) + "\n" + kFragmentShader;
+        program = gl::BuildProgram(kVertexShader, fragment, "GlUiBackend", "UI");
+        if (!program) {
+            Broken |= 1u << mode;
+            return 0;
+        }
+        ScreenLocations[mode] = glGetUniformLocation(program, "u_screen");
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "u_sprite"), 0);
+        glUniform1i(glGetUniformLocation(program, "u_glyphs"), 1);
+        ScreenSetIn[mode] = 0;
+    }
+    glUseProgram(program);
+    if (ScreenSetIn[mode] != Frame) {
+        glUniform2f(ScreenLocations[mode], screen.x, screen.y);
+        ScreenSetIn[mode] = Frame;
+    }
+    return program;
+}
+
 void GlUiBackend::Gl::Release() {
     // Only for a context that is still current: names of a lost context are simply forgotten.
     for (auto& [id, t] : Sprites) glDeleteTextures(1, &t.Name);
@@ -212,7 +245,8 @@ void GlUiBackend::Gl::Release() {
     if (Vbo) glDeleteBuffers(1, &Vbo);
     if (Ibo) glDeleteBuffers(1, &Ibo);
     if (Vao) glDeleteVertexArrays(1, &Vao);
-    if (Program) glDeleteProgram(Program);
+    for (GLuint program : Programs)
+        if (program) glDeleteProgram(program);
 }
 
 void GlUiBackend::Gl::EnsureIndices(std::uint32_t quads) {
@@ -333,7 +367,7 @@ void GlUiBackend::Draw(const UiDrawList& list) {
     }
     if (_gl->Failed) return;
     Gl& gl = *_gl;
-    if (!gl.Program && !gl.Init()) {
+    if (!gl.Ready && !gl.Init()) {
         gl.Failed = true;  // said once in the log; the UI stays undrawn rather than spamming every frame
         return;
     }
@@ -356,8 +390,7 @@ void GlUiBackend::Draw(const UiDrawList& list) {
     glDepthMask(GL_FALSE);
     glViewport(0, 0, static_cast<GLsizei>(list.ScreenSize.x), static_cast<GLsizei>(list.ScreenSize.y));
 
-    glUseProgram(gl.Program);
-    glUniform2f(gl.ScreenLocation, list.ScreenSize.x, list.ScreenSize.y);
+    ++gl.Frame;  // every program's u_screen is set again, once, in the frame it is first used
     glBindVertexArray(gl.Vao);
     gl.EnsureIndices(list.QuadCount());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.Ibo);
@@ -374,7 +407,7 @@ void GlUiBackend::Draw(const UiDrawList& list) {
     for (const UiDrawCommand& cmd : list.Commands)
         gl.Names.push_back({cmd.Picture ? gl.PictureName(cmd.Picture) : gl.SpriteName(cmd.SpriteTexture),
                             gl.AtlasName(cmd.Atlas)});
-    GLuint boundSprite = 0, boundAtlas = 0;
+    GLuint boundSprite = 0, boundAtlas = 0, program = 0;
     bool scissoring = false;
     for (std::size_t c = 0; c < list.Commands.size(); ++c) {
         const UiDrawCommand& cmd = list.Commands[c];
@@ -404,9 +437,20 @@ void GlUiBackend::Draw(const UiDrawList& list) {
             glBindTexture(GL_TEXTURE_2D, atlas);
             boundAtlas = atlas;
         }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.QuadCount * 6), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<std::size_t>(cmd.FirstQuad) * 6 *
-                                                     sizeof(std::uint32_t)));
+        // One draw per run of quads of one mode, each with the program made for that mode alone.
+        for (std::uint32_t q = cmd.FirstQuad, end = cmd.FirstQuad + cmd.QuadCount; q < end;) {
+            const float mode = list.Vertices[static_cast<std::size_t>(q) * 4].Mode;
+            std::uint32_t runEnd = q + 1;
+            while (runEnd < end && list.Vertices[static_cast<std::size_t>(runEnd) * 4].Mode == mode) ++runEnd;
+            const int m = static_cast<int>(mode);
+            if (m < 0 || m >= kUiModeCount || gl.Programs[m] != program || !program)
+                program = gl.UseProgramFor(m, list.ScreenSize);
+            if (program)
+                glDrawElements(
+                    GL_TRIANGLES, static_cast<GLsizei>((runEnd - q) * 6), GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(static_cast<std::size_t>(q) * 6 * sizeof(std::uint32_t)));
+            q = runEnd;
+        }
     }
 
     glDisable(GL_SCISSOR_TEST);

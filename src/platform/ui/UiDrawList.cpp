@@ -4,7 +4,8 @@
 
 namespace cubeisles {
 
-UiVertex* UiDrawList::NewQuad(const Sprite* sprite, const RenderTexture* picture, const GlyphAtlas* atlas) {
+UiVertex* UiDrawList::NewQuad(UiQuadMode mode, const Sprite* sprite, const RenderTexture* picture,
+                              const GlyphAtlas* atlas) {
     const std::uint32_t quad = QuadCount();
     // A quad joins the last command unless that one already binds a different texture on a unit this
     // quad needs (shapes need none, so they join anything) or is cut to another clip rectangle.
@@ -18,6 +19,7 @@ UiVertex* UiDrawList::NewQuad(const Sprite* sprite, const RenderTexture* picture
         if (atlas && last.Atlas && last.Atlas != atlas) join = false;
         if (!(last.Clip == _clip)) join = false;
     }
+    if (!join || Vertices.back().Mode != static_cast<float>(mode)) ++_runs;
     if (!join) {
         UiDrawCommand cmd;
         cmd.FirstQuad = quad;
@@ -57,8 +59,8 @@ void UiDrawList::AddShape(const Affine2& toScreen, const UiRect& rect, const UiS
     const float radius = std::clamp(style.Radius, 0.0f, std::min(hx, hy));
     const bool textured = style.Mode == UiQuadMode::SpriteShape;
 
-    UiVertex* v =
-        NewQuad(textured ? style.SpriteTexture : nullptr, textured ? style.Picture : nullptr, nullptr);
+    UiVertex* v = NewQuad(style.Mode, textured ? style.SpriteTexture : nullptr,
+                          textured ? style.Picture : nullptr, nullptr);
     const float lx[4] = {-hx - grow, hx + grow, hx + grow, -hx - grow};
     const float ly[4] = {-hy - grow, -hy - grow, hy + grow, hy + grow};
     for (int i = 0; i < 4; ++i) {
@@ -88,13 +90,15 @@ void UiDrawList::AddShape(const Affine2& toScreen, const UiRect& rect, const UiS
 void UiDrawList::AddGlyph(const Affine2& toScreen, const UiRect& quad, const UiRect& uv, Color color,
                           float edge, float softness, const GlyphAtlas* atlas) {
     if (!Visible(toScreen, quad)) return;
-    FillRect(NewQuad(nullptr, nullptr, atlas), toScreen, quad, uv, color, UiQuadMode::Glyph, softness, edge);
+    FillRect(NewQuad(UiQuadMode::Glyph, nullptr, nullptr, atlas), toScreen, quad, uv, color,
+             UiQuadMode::Glyph, softness, edge);
 }
 
 void UiDrawList::AddSprite(const Affine2& toScreen, const UiRect& rect, const UiRect& uv, Color color,
                            const Sprite* sprite) {
     if (rect.Width() <= 0 || rect.Height() <= 0 || !Visible(toScreen, rect)) return;
-    FillRect(NewQuad(sprite, nullptr, nullptr), toScreen, rect, uv, color, UiQuadMode::Sprite, 0, 0);
+    FillRect(NewQuad(UiQuadMode::Sprite, sprite, nullptr, nullptr), toScreen, rect, uv, color,
+             UiQuadMode::Sprite, 0, 0);
 }
 
 void UiDrawList::FillRect(UiVertex* v, const Affine2& toScreen, const UiRect& rect, const UiRect& uv,

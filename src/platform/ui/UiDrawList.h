@@ -3,8 +3,10 @@
 // what the one UI shader needs to shade it (a rounded rectangle or triangle by its distance function, a
 // sprite texel, or a distance-field glyph), so shapes and text share draw calls; a command ends only
 // where a different sprite, render texture or glyph atlas has to be bound, or where the clip rectangle
-// changes. Each command is exactly one draw call, which is how the null backend still reports true
-// counts.
+// changes. A backend draws a command's quads in runs of one mode, each with a program made for that
+// mode alone (a rasterizer on the CPU shades every branch of a shader for every pixel, so one program
+// for all modes would make a full-screen dim pay for glyph and sprite lookups); the list counts those
+// runs, which is how the null backend still reports true draw calls.
 //
 // Clipping: while a clip rectangle is set (a RectMask's subtree), a quad wholly outside it is not added
 // at all, on every backend; one that crosses its edge is cut by the backend (the GL scissor).
@@ -24,6 +26,7 @@ class RenderTexture;
 /// How the fragment shader treats a quad. Sprite is a plain textured rectangle with no edge of its own
 /// (the slices of a nine-slice image meet without seams).
 enum class UiQuadMode : std::uint8_t { Shape = 0, SpriteShape = 1, Glyph = 2, Triangle = 3, Sprite = 4 };
+inline constexpr int kUiModeCount = 5;
 
 /// A clip rectangle in screen pixels, or none.
 struct UiClip {
@@ -52,7 +55,8 @@ struct UiDrawCommand {
     const GlyphAtlas* Atlas = nullptr;       ///< bound on the glyph unit
     std::uint32_t FirstQuad = 0;
     std::uint32_t QuadCount = 0;
-    UiClip Clip;  ///< what the backend cuts the command's quads to
+    UiClip Clip;             ///< what the backend cuts the command's quads to
+    std::uint8_t Modes = 0;  ///< bit (1 << UiQuadMode) for every mode among its quads
 };
 
 /// What a shape quad looks like.
@@ -76,12 +80,15 @@ struct UiDrawList {
     std::uint32_t QuadCount() const { return static_cast<std::uint32_t>(Vertices.size() / 4); }
     /// Quads left out since the last Clear because they lay wholly outside the clip rectangle.
     std::uint32_t ClippedQuads() const { return _clipped; }
+    /// Runs of quads of one mode within one command: the draw calls of a GL backend.
+    std::uint32_t Runs() const { return _runs; }
     /// Empties the lists but keeps their memory, so a steady frame allocates nothing.
     void Clear() {
         Vertices.clear();
         Commands.clear();
         _clip = {};
         _clipped = 0;
+        _runs = 0;
     }
 
     /// The clip rectangle quads added from now on are cut to (none: the whole screen).
@@ -99,7 +106,8 @@ struct UiDrawList {
                    const Sprite* sprite);
 
 private:
-    UiVertex* NewQuad(const Sprite* sprite, const RenderTexture* picture, const GlyphAtlas* atlas);
+    UiVertex* NewQuad(UiQuadMode mode, const Sprite* sprite, const RenderTexture* picture,
+                      const GlyphAtlas* atlas);
     /// The four corners of a plain textured rectangle (glyphs, sprite slices).
     static void FillRect(UiVertex* v, const Affine2& toScreen, const UiRect& rect, const UiRect& uv,
                          Color color, UiQuadMode mode, float softness, float edge);
@@ -108,6 +116,7 @@ private:
 
     UiClip _clip;
     std::uint32_t _clipped = 0;
+    std::uint32_t _runs = 0;
 };
 
 /// Colour as four bytes, alpha kept straight.

@@ -170,6 +170,7 @@ const UiDrawList& UiRenderer::BuildDrawList() {
         Visit(*canvas->Node(), frame, canvas->ScaleFactor(), true);
     }
     _stats.DrawCalls = static_cast<int>(_list.Commands.size());
+    _stats.Draws = static_cast<int>(_list.Runs());
     _stats.Quads = static_cast<int>(_list.QuadCount());
     _stats.ClippedQuads = static_cast<int>(_list.ClippedQuads());
     return _list;

@@ -27,7 +27,8 @@ public:
     static UiRenderer& Instance();
 
     struct FrameStats {
-        int DrawCalls = 0;  ///< commands of the last list: one draw call each on any backend
+        int DrawCalls = 0;  ///< commands of the last list: batches of one set of textures and one clip
+        int Draws = 0;      ///< GL draw calls of the last list: its runs of quads of one mode
         int Quads = 0;
         int ClippedQuads = 0;  ///< quads left out because a mask hid them whole
         int Nodes = 0;         ///< nodes walked

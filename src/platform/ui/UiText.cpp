@@ -45,6 +45,50 @@ std::uint32_t NextCodepoint(const std::string& s, std::size_t& i) {
     return cp;
 }
 
+/// How far a glyph cell can be cut in from each side for one pass and still draw every pixel it
+/// would: the cell holds the glyph's box with a padding of distance field around it, which falls by
+/// the same step per cell pixel, so a pass that thresholds at `edge` with a ramp of `softness` (or
+/// the shader's anti-aliasing, at most about one screen pixel) shows nothing beyond a known distance
+/// from that box.
+struct GlyphTrim {
+    float Step;           ///< distance-field units per cell pixel
+    float Padding;        ///< cell pixels round the glyph's box
+    float CellPerScreen;  ///< cell pixels per screen pixel, along the most shrunk direction
+    float EmPerCellPixel;
+    float UvPerCellPixel;
+
+    GlyphTrim(const AtlasGlyph& cell, float shownSize, const Affine2& toScreen, float atlasSize) {
+        const float pixels = static_cast<float>(std::max(cell.PixelSize, 1));
+        Step = cell.DistancePerEm / pixels;
+        // The distance field is 128/255 on the outline and falls by 127/255 over the padding.
+        Padding = Step > 0 ? (127.0f / 255.0f) / Step : 0.0f;
+        // The smallest stretch of the map to the screen (its smaller singular value).
+        const float p = toScreen.A * toScreen.A + toScreen.B * toScreen.B + toScreen.C * toScreen.C +
+                        toScreen.D * toScreen.D;
+        const float det = std::fabs(toScreen.Determinant());
+        const float largest =
+            std::sqrt(std::max(0.0f, (p + std::sqrt(std::max(0.0f, p * p - 4 * det * det))) * 0.5f));
+        const float smallest = largest > 0 ? det / largest : 0.0f;
+        const float screenPerCell = smallest * shownSize / pixels;
+        CellPerScreen = screenPerCell > 1e-6f ? 1.0f / screenPerCell : 1e6f;
+        EmPerCellPixel = 1.0f / pixels;
+        UvPerCellPixel = 1.0f / atlasSize;
+    }
+
+    /// Cell pixels to leave out on each side.
+    float Inset(float edge, float softness) const {
+        if (Step <= 0) return 0;
+        // The shader's ramp is 0.6 of fwidth: at most 0.6 * sqrt(2) of the field's steepest slope per
+        // screen pixel, which bilinear filtering of 8-bit steps can raise by a little.
+        const float ramp = std::max(softness, 1.2f * Step * CellPerScreen);
+        const float reach = (128.0f / 255.0f - edge + ramp) / Step;
+        // One cell pixel of filtering footprint and one of rounding, and one screen pixel for the
+        // neighbours the derivatives are taken from.
+        const float margin = 2.0f + CellPerScreen;
+        return std::max(0.0f, Padding - reach - margin);
+    }
+};
+
 }  // namespace
 
 UiFont* UiText::Font() const {
@@ -259,18 +303,6 @@ void UiText::Populate(UiDrawContext& context, const UiNodeFrame& frame) {
         _cellGeneration = font->Atlas().Generation();
     }
 
-    const float alpha = frame.Alpha;
-    const GlyphAtlas* atlas = &font->Atlas();
-    auto pass = [&](Color color, Vector2 offset, float edge, float softness) {
-        for (const Placed& p : _placed) {
-            if (!p.Cell || p.Cell->Empty) continue;
-            const UiRect& q = p.Cell->Quad;
-            const float ox = rect.XMin + p.X + offset.x, oy = rect.YMax + p.Y + offset.y;
-            const UiRect quad{ox + q.XMin * shownSize, oy + q.YMin * shownSize, ox + q.XMax * shownSize,
-                              oy + q.YMax * shownSize};
-            context.List.AddGlyph(frame.ToScreen, quad, p.Cell->Uv, color, edge, softness, atlas);
-        }
-    };
     // Thresholds are in distance-field units; all cells of one size share the same scale.
     const AtlasGlyph* any = nullptr;
     for (const Placed& p : _placed)
@@ -279,6 +311,25 @@ void UiText::Populate(UiDrawContext& context, const UiNodeFrame& frame) {
             break;
         }
     if (!any) return;
+    const float alpha = frame.Alpha;
+    const GlyphAtlas* atlas = &font->Atlas();
+    const GlyphTrim trim(*any, shownSize, frame.ToScreen, static_cast<float>(atlas->Width()));
+    auto pass = [&](Color color, Vector2 offset, float edge, float softness) {
+        // Each pass draws only the part of its cells that its threshold and blur can reach, so a
+        // fill is not shaded over the padding that only the outline and the shadow use.
+        const float inset = trim.Inset(edge, softness);
+        const float em = inset * trim.EmPerCellPixel, uv = inset * trim.UvPerCellPixel;
+        for (const Placed& p : _placed) {
+            if (!p.Cell || p.Cell->Empty) continue;
+            const UiRect& q = p.Cell->Quad;
+            const UiRect& c = p.Cell->Uv;
+            const float ox = rect.XMin + p.X + offset.x, oy = rect.YMax + p.Y + offset.y;
+            const UiRect quad{ox + (q.XMin + em) * shownSize, oy + (q.YMin + em) * shownSize,
+                              ox + (q.XMax - em) * shownSize, oy + (q.YMax - em) * shownSize};
+            context.List.AddGlyph(frame.ToScreen, quad, {c.XMin + uv, c.YMin + uv, c.XMax - uv, c.YMax - uv},
+                                  color, edge, softness, atlas);
+        }
+    };
     const float perCanvasUnit = any->DistancePerEm / std::max(shownSize, 1e-3f) * _fit;
     const float outline = _outlineWidth > 0 ? std::min(0.42f, _outlineWidth * perCanvasUnit) : 0.0f;
     const float outerEdge = 0.5f - outline;
