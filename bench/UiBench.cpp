@@ -55,6 +55,7 @@ Screen200 BuildScreen() {
 void Counters(benchmark::State& state, std::uint64_t allocations) {
     const auto& stats = UiRenderer::Instance().LastFrame();
     state.counters["draw_calls"] = stats.DrawCalls;
+    state.counters["draws"] = stats.Draws;
     state.counters["quads"] = stats.Quads;
     state.counters["nodes"] = stats.Nodes;
     state.counters["allocs_per_frame"] =

@@ -83,7 +83,9 @@ float triangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
 
 void main() {
     float softness = v_params.y;
-#if MODE == 4
+#if MODE == 5
+    o_color = vec4(v_color.rgb * v_color.a, v_color.a);
+#elif MODE == 4
     vec4 t = texture(u_sprite, v_uv);  // premultiplied
     o_color = vec4(t.rgb * v_color.rgb * v_color.a, t.a * v_color.a);
 #elif MODE == 2

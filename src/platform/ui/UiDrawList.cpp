@@ -1,6 +1,7 @@
 #include "platform/ui/UiDrawList.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace cubeisles {
 
@@ -51,6 +52,12 @@ void UiDrawList::AddShape(const Affine2& toScreen, const UiRect& rect, const UiS
     // on the same side of a clip edge as the rectangle it borders.
     const float soft = std::max(0.0f, style.Softness);
     if (!Visible(toScreen, {rect.XMin - soft, rect.YMin - soft, rect.XMax + soft, rect.YMax + soft})) return;
+    if (PlainFill(toScreen, rect, style)) {
+        // Every pixel it touches it covers whole: a flat colour, without the distance function.
+        FillRect(NewQuad(UiQuadMode::Fill, nullptr, nullptr, nullptr), toScreen, rect, {0, 0, 1, 1},
+                 style.Top, UiQuadMode::Fill, 0, 0);
+        return;
+    }
     // Grow the quad past the shape by the blur and two pixels, so that the anti-aliased rim and the
     // soft edge of a shadow are not cut off.
     const float grow = style.Softness + 2.0f / scale;
@@ -85,6 +92,20 @@ void UiDrawList::AddShape(const Affine2& toScreen, const UiRect& rect, const UiS
         q.Edge = 0;
         q.Unused = 0;
     }
+}
+
+bool UiDrawList::PlainFill(const Affine2& toScreen, const UiRect& rect, const UiShapeStyle& style) const {
+    if (style.Mode != UiQuadMode::Shape || style.Radius > 0 || style.Border > 0 || style.Softness > 0 ||
+        !(style.Top == style.Bottom) || toScreen.B != 0 || toScreen.C != 0)
+        return false;
+    // Each edge on a pixel boundary or off the screen: then the shape's anti-aliased rim covers no
+    // pixel partly, and a plain rectangle draws the same pixels (a full-screen dim, a bar).
+    const UiRect r = toScreen.Bounds(rect);
+    const auto clean = [](float edge, float screenEnd) {
+        return edge <= -1 || edge >= screenEnd + 1 || std::fabs(edge - std::round(edge)) < 1e-3f;
+    };
+    return clean(r.XMin, ScreenSize.x) && clean(r.XMax, ScreenSize.x) && clean(r.YMin, ScreenSize.y) &&
+           clean(r.YMax, ScreenSize.y);
 }
 
 void UiDrawList::AddGlyph(const Affine2& toScreen, const UiRect& quad, const UiRect& uv, Color color,

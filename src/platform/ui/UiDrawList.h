@@ -24,9 +24,18 @@ class GlyphAtlas;
 class RenderTexture;
 
 /// How the fragment shader treats a quad. Sprite is a plain textured rectangle with no edge of its own
-/// (the slices of a nine-slice image meet without seams).
-enum class UiQuadMode : std::uint8_t { Shape = 0, SpriteShape = 1, Glyph = 2, Triangle = 3, Sprite = 4 };
-inline constexpr int kUiModeCount = 5;
+/// (the slices of a nine-slice image meet without seams); Fill is a shape that covers every pixel it
+/// touches whole (a square-cornered rectangle of one colour whose edges fall between pixels or off the
+/// screen), drawn as its flat colour.
+enum class UiQuadMode : std::uint8_t {
+    Shape = 0,
+    SpriteShape = 1,
+    Glyph = 2,
+    Triangle = 3,
+    Sprite = 4,
+    Fill = 5
+};
+inline constexpr int kUiModeCount = 6;
 
 /// A clip rectangle in screen pixels, or none.
 struct UiClip {
@@ -111,6 +120,8 @@ private:
     /// The four corners of a plain textured rectangle (glyphs, sprite slices).
     static void FillRect(UiVertex* v, const Affine2& toScreen, const UiRect& rect, const UiRect& uv,
                          Color color, UiQuadMode mode, float softness, float edge);
+    /// Whether a shape can be drawn as a Fill quad: the same pixels without its distance function.
+    bool PlainFill(const Affine2& toScreen, const UiRect& rect, const UiShapeStyle& style) const;
     /// False (and counted) when the local rectangle lies wholly outside the clip.
     bool Visible(const Affine2& toScreen, const UiRect& local);
 

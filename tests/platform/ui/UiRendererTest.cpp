@@ -28,12 +28,56 @@ TEST_F(UiRendererTest, ShapesTextAndOneSpriteShareADrawCallAndSpriteChangesSplit
     Ui::CreateImage("Icon", canvas->Node(), Color{1, 1, 1, 1}, {64, 64})->SetSprite(gem);
     UiRenderer::Instance().BuildDrawList();
     EXPECT_EQ(UiRenderer::Instance().LastFrame().DrawCalls, 1);
+    // GL draws it in runs of one kind of quad: ten times a card's shapes then its label, then the icon.
+    EXPECT_EQ(UiRenderer::Instance().LastFrame().Draws, 21);
 
     const auto coin = SolidSprite({255, 200, 0, 255});
     Ui::CreateImage("Coin", canvas->Node(), Color{1, 1, 1, 1}, {64, 64})->SetSprite(coin);
     Ui::CreateImage("Gem2", canvas->Node(), Color{1, 1, 1, 1}, {64, 64})->SetSprite(gem);
     UiRenderer::Instance().BuildDrawList();
     EXPECT_EQ(UiRenderer::Instance().LastFrame().DrawCalls, 3);  // gem | coin | gem again
+}
+
+// A square-cornered rectangle of one colour whose edges fall between pixels (or off the screen) has
+// no partly covered pixel, so it is drawn as a flat fill; anything with a rim to smooth is not.
+TEST_F(UiRendererTest, OnlyShapesWithNoPartlyCoveredPixelBecomeFlatFills) {
+    struct Case {
+        const char* What;
+        void (*Make)(UiImage&);
+        bool Fill;
+    };
+    const Case cases[] = {
+        {"a full-screen dim", [](UiImage& i) { NodeOf(&i)->Stretch(); }, true},
+        {"a bar on whole pixels", [](UiImage&) {}, true},
+        {"a bar past the screen's edge",
+         [](UiImage& i) {
+             NodeOf(&i)->SetSize({1300.5f, 100});
+         },
+         true},
+        {"a bar half a pixel off",
+         [](UiImage& i) {
+             NodeOf(&i)->SetPosition({0.5f, 0});
+         },
+         false},
+        {"rounded corners", [](UiImage& i) { i.SetCornerRadius(10); }, false},
+        {"a gradient",
+         [](UiImage& i) {
+             i.SetGradient(Color{1, 0, 0, 1}, Color{0, 0, 1, 1});
+         },
+         false},
+        {"a ring", [](UiImage& i) { i.SetBorder(6); }, false},
+        {"turned", [](UiImage& i) { NodeOf(&i)->SetRotation(10); }, false},
+        {"scaled by a pop-in", [](UiImage& i) { NodeOf(&i)->SetScale(0.913f); }, false},
+    };
+    Canvas* canvas = Ui::CreateCanvas("Ui");
+    for (const Case& c : cases) {
+        UiImage* image = Ui::CreateImage("Bar", canvas->Node(), Color{0, 0, 0, 0.5f}, {200, 100});
+        c.Make(*image);
+        const UiDrawList& list = UiRenderer::Instance().BuildDrawList();
+        ASSERT_EQ(list.QuadCount(), 1u) << c.What;
+        EXPECT_EQ(list.Vertices[0].Mode == static_cast<float>(UiQuadMode::Fill), c.Fill) << c.What;
+        image->GetGameObject()->SetActive(false);
+    }
 }
 
 TEST_F(UiRendererTest, HiddenAndTransparentSubtreesMakeNoQuads) {
