@@ -1,9 +1,9 @@
 #pragma once
 // One frame of UI drawing: quads in screen pixels and the commands that draw them. Every quad carries
-// what the one UI shader needs to shade it (a rounded rectangle or triangle by its distance function, a
-// sprite texel, or a distance-field glyph), so shapes and text share draw calls; a command ends only
-// where a different sprite, render texture or glyph atlas has to be bound, or where the clip rectangle
-// changes. A backend draws a command's quads in runs of one mode, each with a program made for that
+// what the UI shader needs to shade it (a rounded rectangle or triangle by its distance function, a
+// sprite texel, a distance-field glyph or a flat fill), so shapes and text share one vertex buffer and
+// one command; a command ends only where a different sprite, render texture or glyph atlas has to be
+// bound, or where the clip rectangle changes. A backend draws a command's quads in runs of one mode, each with a program made for that
 // mode alone (a rasterizer on the CPU shades every branch of a shader for every pixel, so one program
 // for all modes would make a full-screen dim pay for glyph and sprite lookups); the list counts those
 // runs, which is how the null backend still reports true draw calls.
