@@ -82,9 +82,9 @@ struct GlyphTrim {
         // screen pixel, which bilinear filtering of 8-bit steps can raise by a little.
         const float ramp = std::max(softness, 1.2f * Step * CellPerScreen);
         const float reach = (128.0f / 255.0f - edge + ramp) / Step;
-        // One cell pixel of filtering footprint and one of rounding, and one screen pixel for the
-        // neighbours the derivatives are taken from.
-        const float margin = 2.0f + CellPerScreen;
+        // Two cell pixels of filtering footprint and rounding (one was seen to lose a faint rim of a
+        // small glyph), and two screen pixels for the neighbours the derivatives are taken from.
+        const float margin = 3.0f + 2.0f * CellPerScreen;
         return std::max(0.0f, Padding - reach - margin);
     }
 };

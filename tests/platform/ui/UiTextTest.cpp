@@ -123,8 +123,9 @@ TEST_F(UiTextTest, EveryPassCoversAllItCanShowAndAFillLeavesThePaddingOut) {
                   x1 = static_cast<int>(std::lround(cell->Uv.XMax * n));
         const int y0 = static_cast<int>(std::lround(cell->Uv.YMin * n)),
                   y1 = static_cast<int>(std::lround(cell->Uv.YMax * n));
-        // The shader's anti-aliasing ramp: 0.6 of the field's change per screen pixel, under one
-        // step of the field per cell pixel times cell pixels per screen pixel.
+        // The shader's anti-aliasing ramp: 0.6 of the field's change across a screen pixel, both
+        // ways (fwidth), where the field falls one step per cell pixel, a little more between 8-bit
+        // texels.
         const float step = cell->DistancePerEm / static_cast<float>(cell->PixelSize);
         const float ramp = step * static_cast<float>(cell->PixelSize) / (c.Size * c.Scale);
         for (std::uint32_t q = 0; q < list.QuadCount(); ++q) {
