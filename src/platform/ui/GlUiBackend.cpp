@@ -279,8 +279,12 @@ GLuint GlUiBackend::Gl::AtlasName(const GlyphAtlas* atlas) {
     if (!t.Name) {
         glGenTextures(1, &t.Name);
         glBindTexture(GL_TEXTURE_2D, t.Name);
+        // Only the rows the atlas holds are sent: the rest is never sampled, and is not copied.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->Width(), atlas->Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                     atlas->Pixels());
+                     nullptr);
+        if (const std::uint8_t* pixels = atlas->Pixels(); pixels && atlas->StoredRows() > 0)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas->Width(), atlas->StoredRows(), GL_RED,
+                            GL_UNSIGNED_BYTE, pixels);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -157,8 +157,8 @@ const AtlasGlyph* UiFont::Glyph(int glyph, int pixelSize) {
         const float inv = 1.0f / static_cast<float>(pixelSize);
         cell.Empty = false;
         cell.Quad = {xoff * inv, -(yoff + h) * inv, (xoff + w) * inv, -yoff * inv};
-        const float size = static_cast<float>(_atlas.Width());
-        cell.Uv = {x / size, y / size, (x + w) / size, (y + h) / size};
+        const float width = static_cast<float>(_atlas.Width()), height = static_cast<float>(_atlas.Height());
+        cell.Uv = {x / width, y / height, (x + w) / width, (y + h) / height};
     }
     return &_cells.emplace(key, cell).first->second;
 }

@@ -1,5 +1,6 @@
 // The window's multisampling: what it asks for on a GPU, and what it keeps on a software rasterizer,
-// where every sample is paid on the CPU, made at the first try where the X server tells which it is. Each window opens in a child process, as the other GL tests do.
+// where every sample is paid on the CPU; made at the first try where the X server tells which it is.
+// Each window opens in a child process, as the other GL tests do.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

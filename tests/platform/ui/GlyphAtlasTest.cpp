@@ -14,8 +14,11 @@
 namespace cubeisles::test {
 namespace {
 
+/// A pixel of the atlas; rows below those it holds are empty.
 std::uint8_t At(const GlyphAtlas& atlas, int x, int y) {
-    return atlas.Pixels()[static_cast<std::size_t>(y) * atlas.Width() + x];
+    const std::uint8_t* pixels = atlas.Pixels();
+    if (y >= atlas.StoredRows()) return 0;
+    return pixels[static_cast<std::size_t>(y) * atlas.Width() + x];
 }
 
 TEST(GlyphAtlasTest, ReservedCellsArePaintedOnceWhenFirstReadAndNotAfterAClear) {
@@ -88,13 +91,14 @@ TEST(GlyphAtlasTest, AFontsCellsHoldTheirGlyphWhereTheirCoordinatesSay) {
     EXPECT_EQ(font->Atlas().PendingCells(), std::size(cases)) << "placed, not painted yet";
 
     const GlyphAtlas& atlas = font->Atlas();
-    const float size = static_cast<float>(atlas.Width());
+    const float width = static_cast<float>(atlas.Width()), height = static_cast<float>(atlas.Height());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         SCOPED_TRACE(i);
-        const int x0 = static_cast<int>(cells[i]->Uv.XMin * size + 0.5f);
-        const int y0 = static_cast<int>(cells[i]->Uv.YMin * size + 0.5f);
-        const int x1 = static_cast<int>(cells[i]->Uv.XMax * size + 0.5f);
-        const int y1 = static_cast<int>(cells[i]->Uv.YMax * size + 0.5f);
+        const int x0 = static_cast<int>(cells[i]->Uv.XMin * width + 0.5f);
+        const int y0 = static_cast<int>(cells[i]->Uv.YMin * height + 0.5f);
+        const int x1 = static_cast<int>(cells[i]->Uv.XMax * width + 0.5f);
+        const int y1 = static_cast<int>(cells[i]->Uv.YMax * height + 0.5f);
+        ASSERT_LT(y1, atlas.StoredRows()) << "the row under the cell is held";
         // Inside the glyph somewhere; its padded border wholly outside; the gap beyond untouched.
         int inside = 0;
         for (int y = y0; y < y1; ++y)
