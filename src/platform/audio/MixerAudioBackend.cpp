@@ -40,13 +40,34 @@ MixerAudioBackend::~MixerAudioBackend() {
 bool MixerAudioBackend::Open() {
     if (_open) return true;
     std::string unavailable;
-    if (!SdlLibrary::Get(&unavailable) || !MixerLibrary::Get(&unavailable)) {
+    if (!SdlLibrary::Get(&unavailable)) {
         PlatformLog::Write(LogKind::Info, "[Audio] No sound library, playing silent: " + unavailable);
         return false;
     }
     if (Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         PlatformLog::Write(LogKind::Info,
                            std::string("[Audio] No sound device, playing silent: ") + Sdl().SDL_GetError());
+        return false;
+    }
+    // The device is asked for before the mixer is loaded: the mixer brings its decoders' libraries
+    // (some thirty, 3 MB resident), which a machine without sound would hold for nothing.
+    SDL_AudioSpec want{};
+    want.freq = kFrequency;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kBufferFrames;
+    const SDL_AudioDeviceID probe = Sdl().SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (probe == 0) {
+        PlatformLog::Write(
+            LogKind::Info,
+            std::string("[Audio] The sound device did not open, playing silent: ") + Sdl().SDL_GetError());
+        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Sdl().SDL_CloseAudioDevice(probe);
+    if (!MixerLibrary::Get(&unavailable)) {
+        PlatformLog::Write(LogKind::Info, "[Audio] No sound library, playing silent: " + unavailable);
+        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     if (Mixer().Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kBufferFrames) != 0) {

@@ -39,7 +39,8 @@ public:
     /// Every reserved cell painted: StoredRows() rows of Width() bytes (null when none); the rows below
     /// are empty.
     const std::uint8_t* Pixels() const;
-    /// Rows held in memory: every row a shelf has reached, so never fewer than any cell needs.
+    /// Rows held in memory once Pixels() or TakeDirtyRows() has painted what is pending: every row a cell
+    /// reaches, and the empty row under it.
     int StoredRows() const { return static_cast<int>(_pixels.size() / kWidth); }
     /// Changes with every write or reservation.
     std::uint64_t Version() const { return _version; }

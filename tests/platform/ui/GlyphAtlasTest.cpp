@@ -91,6 +91,7 @@ TEST(GlyphAtlasTest, AFontsCellsHoldTheirGlyphWhereTheirCoordinatesSay) {
     EXPECT_EQ(font->Atlas().PendingCells(), std::size(cases)) << "placed, not painted yet";
 
     const GlyphAtlas& atlas = font->Atlas();
+    ASSERT_NE(atlas.Pixels(), nullptr);
     const float width = static_cast<float>(atlas.Width()), height = static_cast<float>(atlas.Height());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         SCOPED_TRACE(i);
