@@ -68,6 +68,45 @@ TEST(GlyphAtlasTest, ReservedCellsArePaintedOnceWhenFirstReadAndNotAfterAClear) 
     EXPECT_EQ(painted, (std::vector<std::uint64_t>{7, 9, 11}));
 }
 
+TEST(GlyphAtlasTest, TheAtlasHoldsOnlyTheRowsItsShelvesReach) {
+    GlyphAtlas atlas;
+    atlas.SetPainter([](std::uint64_t key, int w, int h, std::uint8_t* out) {
+        for (int i = 0; i < w * h; ++i) out[i] = static_cast<std::uint8_t>(key);
+    });
+    EXPECT_EQ(atlas.Pixels(), nullptr) << "nothing reserved, nothing held";
+    EXPECT_EQ(atlas.StoredRows(), 0);
+    // One cell a shelf, three shelves of 100 rows: the cells and the empty row under the last one.
+    int x = 0, y = 0;
+    for (std::uint64_t key = 1; key <= 3; ++key) {
+        ASSERT_TRUE(atlas.Allocate(atlas.Width() - 8, 99, x, y));
+        atlas.Reserve(x, y, atlas.Width() - 8, 99, key);
+    }
+    EXPECT_EQ(y, 200);
+    int yMin = 0, yMax = 0;
+    atlas.TakeDirtyRows(yMin, yMax);
+    EXPECT_EQ(yMin, 0);
+    EXPECT_EQ(yMax, 300);
+    EXPECT_GE(atlas.StoredRows(), yMax) << "every row handed to the backend is held";
+    EXPECT_LT(atlas.StoredRows(), atlas.Height() / 2);
+    EXPECT_EQ(At(atlas, 5, 250), 3);
+    EXPECT_EQ(At(atlas, 5, 299), 0);
+    // Starting over sends every held row again (emptied), and no more than those.
+    atlas.Clear();
+    atlas.TakeDirtyRows(yMin, yMax);
+    EXPECT_EQ(yMin, 0);
+    EXPECT_EQ(yMax, atlas.StoredRows());
+    EXPECT_EQ(At(atlas, 5, 250), 0);
+    // A shelf as far down as the atlas goes is held in full.
+    for (int row = 0; row + 100 <= atlas.Height(); row += 100)
+        ASSERT_TRUE(atlas.Allocate(atlas.Width() - 8, 99, x, y));
+    atlas.Reserve(x, y, atlas.Width() - 8, 99, 5);
+    atlas.TakeDirtyRows(yMin, yMax);
+    EXPECT_LE(yMax, atlas.Height());
+    EXPECT_GE(atlas.StoredRows(), yMax);
+    EXPECT_EQ(At(atlas, 5, y + 98), 5);
+    EXPECT_FALSE(atlas.Allocate(atlas.Width() - 8, 99, x, y)) << "full";
+}
+
 TEST(GlyphAtlasTest, AFontsCellsHoldTheirGlyphWhereTheirCoordinatesSay) {
     const UiFont* shared = UiFont::Default();
     if (!shared) GTEST_SKIP() << "no UI font installed";
