@@ -9,11 +9,14 @@
 
 namespace cubeisles {
 namespace {
-constexpr int kFrequency = 44100;
+// The clips' own format (16-bit mono at 22.05 kHz): mixed as they are, they are held as they are, where
+// 44.1 kHz stereo held each four times over (3 MB more with a sound device) for nothing to hear.
+constexpr int kFrequency = 22050;
+constexpr int kOutputChannels = 1;
 // Short sounds over each other (a blast, landings, a firework pair): enough voices that none is cut short.
 constexpr int kChannels = 16;
-// About 12 ms of latency at 44.1 kHz: a tap on a button is heard with it.
-constexpr int kBufferFrames = 512;
+// About 12 ms of latency: a tap on a button is heard with it.
+constexpr int kBufferFrames = 256;
 
 // Only called once Open has found both libraries.
 const SdlLibrary& Sdl() {
@@ -54,7 +57,7 @@ bool MixerAudioBackend::Open() {
     SDL_AudioSpec want{};
     want.freq = kFrequency;
     want.format = AUDIO_S16SYS;
-    want.channels = 2;
+    want.channels = kOutputChannels;
     want.samples = kBufferFrames;
     const SDL_AudioDeviceID probe = Sdl().SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (probe == 0) {
@@ -70,7 +73,7 @@ bool MixerAudioBackend::Open() {
         Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    if (Mixer().Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
+    if (Mixer().Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0) {
         PlatformLog::Write(
             LogKind::Info,
             std::string("[Audio] The sound device did not open, playing silent: ") + Sdl().SDL_GetError());
