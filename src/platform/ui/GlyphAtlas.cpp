@@ -12,13 +12,13 @@ constexpr int kRowStep = 64;
 GlyphAtlas::GlyphAtlas() = default;
 
 bool GlyphAtlas::Allocate(int w, int h, int& x, int& y) {
-    if (w + kGap > kWidth || h + kGap > kHeight) return false;
+    if (w + kGap > kWidth || h + kGap > _height) return false;
     if (_shelfX + w + kGap > kWidth) {
         _shelfY += _shelfH;
         _shelfX = 0;
         _shelfH = 0;
     }
-    if (_shelfY + h + kGap > kHeight) return false;
+    if (_shelfY + h + kGap > _height) return false;
     x = _shelfX;
     y = _shelfY;
     _shelfX += w + kGap;
@@ -29,7 +29,7 @@ bool GlyphAtlas::Allocate(int w, int h, int& x, int& y) {
 void GlyphAtlas::HoldRows(int rows) const {
     if (rows <= StoredRows()) return;
     // In steps of 64 rows: a few growths a session.
-    rows = std::min(kHeight, (rows + kRowStep - 1) / kRowStep * kRowStep);
+    rows = std::min(_height, (rows + kRowStep - 1) / kRowStep * kRowStep);
     _pixels.resize(static_cast<std::size_t>(rows) * kWidth, 0);
 }
 
@@ -42,7 +42,7 @@ void GlyphAtlas::Write(int x, int y, int w, int h, const std::uint8_t* pixels) {
     for (int row = 0; row < h; ++row)
         std::memcpy(Row(x, y + row), pixels + static_cast<std::size_t>(row) * w, static_cast<std::size_t>(w));
     _dirtyMin = std::min(_dirtyMin, y);
-    _dirtyMax = std::max(_dirtyMax, std::min(kHeight, y + h + kGap));
+    _dirtyMax = std::max(_dirtyMax, std::min(_height, y + h + kGap));
     ++_version;
 }
 
@@ -50,7 +50,7 @@ void GlyphAtlas::Reserve(int x, int y, int w, int h, std::uint64_t key) {
     _pending.push_back({x, y, w, h, key});
     _dirtyMin = std::min(_dirtyMin, y);
     // The empty row under the cell too, which its bilinear sampling reaches.
-    _dirtyMax = std::max(_dirtyMax, std::min(kHeight, y + h + kGap));
+    _dirtyMax = std::max(_dirtyMax, std::min(_height, y + h + kGap));
     ++_version;
 }
 
@@ -86,11 +86,18 @@ void GlyphAtlas::Clear() {
     ++_generation;
 }
 
+bool GlyphAtlas::Grow() {
+    if (_height >= kMaxHeight) return false;
+    Clear();
+    _height = std::min(kMaxHeight, _height * 2);
+    return true;
+}
+
 void GlyphAtlas::TakeDirtyRows(int& yMin, int& yMax) const {
     PaintPending();
     yMin = _dirtyMin;
     yMax = _dirtyMax;
-    _dirtyMin = kHeight;
+    _dirtyMin = kMaxHeight;
     _dirtyMax = 0;
 }
 

@@ -13,11 +13,13 @@ namespace cubeisles {
 
 class GlyphAtlas {
 public:
-    /// Wide rows and half as many of them: the shelves of a whole session's text fill some 400 rows, and
-    /// a texture of 2048 x 2048 would hold four times what it needs on the GPU (on a software
-    /// rasterizer, in main memory).
+    /// Wide rows, and half as many of them to begin with: the shelves of a whole session's text in a
+    /// 540 x 960 window fill some 400 rows, and a texture of 2048 x 2048 would hold four times what it
+    /// needs on the GPU (on a software rasterizer, in main memory). Larger screens draw larger glyphs;
+    /// when the rows run out, the atlas grows once to its full height.
     static constexpr int kWidth = 2048;
-    static constexpr int kHeight = 1024;
+    static constexpr int kFirstHeight = 1024;
+    static constexpr int kMaxHeight = 2048;
     /// Fills a reserved cell: w x h pixels, row by row, into `out` (w bytes a row).
     using Painter = std::function<void(std::uint64_t key, int w, int h, std::uint8_t* out)>;
 
@@ -33,9 +35,11 @@ public:
     void SetPainter(Painter painter) { _painter = std::move(painter); }
     /// Forgets every glyph (the next generation starts empty), painted or not.
     void Clear();
+    /// Clears and doubles the height, when it is below kMaxHeight; false (nothing changed) otherwise.
+    bool Grow();
 
     int Width() const { return kWidth; }
-    int Height() const { return kHeight; }
+    int Height() const { return _height; }
     /// Every reserved cell painted: StoredRows() rows of Width() bytes (null when none); the rows below
     /// are empty.
     const std::uint8_t* Pixels() const;
@@ -69,7 +73,8 @@ private:
     mutable std::vector<std::uint8_t> _scratch;
     Painter _painter;
     int _shelfX = 0, _shelfY = 0, _shelfH = 0;
-    mutable int _dirtyMin = kHeight, _dirtyMax = 0;
+    int _height = kFirstHeight;
+    mutable int _dirtyMin = kMaxHeight, _dirtyMax = 0;
     std::uint64_t _version = 1;
     std::uint32_t _generation = 1;
 };

@@ -147,9 +147,13 @@ const AtlasGlyph* UiFont::Glyph(int glyph, int pixelSize) {
         const int xoff = x0 - padding, yoff = y0 - padding;
         int x = 0, y = 0;
         if (!_atlas.Allocate(w, h, x, y)) {
-            PlatformLog::Write(LogKind::Warning,
-                               "UiFont: glyph atlas of " + _path + " is full; starting it over");
-            _atlas.Clear();
+            // Full: a taller atlas while it may grow, else the same one started over. Either way its
+            // cells are gone and every text lays its glyphs out again.
+            if (!_atlas.Grow()) {
+                PlatformLog::Write(LogKind::Warning,
+                                   "UiFont: glyph atlas of " + _path + " is full; starting it over");
+                _atlas.Clear();
+            }
             _cells.clear();
             return nullptr;
         }

@@ -105,6 +105,17 @@ TEST(GlyphAtlasTest, TheAtlasHoldsOnlyTheRowsItsShelvesReach) {
     EXPECT_GE(atlas.StoredRows(), yMax);
     EXPECT_EQ(At(atlas, 5, y + 98), 5);
     EXPECT_FALSE(atlas.Allocate(atlas.Width() - 8, 99, x, y)) << "full";
+    // Full, it grows once to its whole height, a new generation that starts empty; then it cannot.
+    const std::uint32_t generation = atlas.Generation();
+    ASSERT_TRUE(atlas.Grow());
+    EXPECT_EQ(atlas.Height(), GlyphAtlas::kMaxHeight);
+    EXPECT_NE(atlas.Generation(), generation);
+    EXPECT_EQ(At(atlas, 5, y + 98), 0);
+    for (int row = 0; row + 100 <= atlas.Height(); row += 100)
+        ASSERT_TRUE(atlas.Allocate(atlas.Width() - 8, 99, x, y));
+    EXPECT_GT(y, GlyphAtlas::kFirstHeight);
+    EXPECT_FALSE(atlas.Grow());
+    EXPECT_EQ(atlas.Height(), GlyphAtlas::kMaxHeight);
 }
 
 TEST(GlyphAtlasTest, AFontsCellsHoldTheirGlyphWhereTheirCoordinatesSay) {
@@ -155,6 +166,27 @@ TEST(GlyphAtlasTest, AFontsCellsHoldTheirGlyphWhereTheirCoordinatesSay) {
         }
     }
     EXPECT_EQ(atlas.PendingCells(), 0u);
+}
+
+TEST(GlyphAtlasTest, AFullFontAtlasGrowsOnceAndItsTextAsksAgain) {
+    const UiFont* shared = UiFont::Default();
+    if (!shared) GTEST_SKIP() << "no UI font installed";
+    auto font = UiFont::Load(shared->Path());
+    ASSERT_NE(font, nullptr);
+    const int glyph = font->GlyphIndex(U'W');
+    // Every size from 6 to 128 pixels, over and over in new glyphs, until a request finds it full.
+    const std::uint32_t generation = font->Atlas().Generation();
+    int requests = 0;
+    bool refused = false;
+    for (char32_t c = U'A'; c <= U'z' && !refused; ++c)
+        for (int size = 32; size <= 128 && !refused; size += 4, ++requests)
+            refused = font->Glyph(font->GlyphIndex(c), size) == nullptr;
+    ASSERT_TRUE(refused) << requests << " cells fitted";
+    EXPECT_EQ(font->Atlas().Height(), GlyphAtlas::kMaxHeight);
+    EXPECT_NE(font->Atlas().Generation(), generation);
+    const AtlasGlyph* again = font->Glyph(glyph, 128);
+    ASSERT_NE(again, nullptr) << "the grown atlas takes the text's cells again";
+    EXPECT_LT(again->Uv.YMax, 1.0f);
 }
 
 }  // namespace
