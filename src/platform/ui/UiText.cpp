@@ -55,9 +55,9 @@ struct GlyphTrim {
     float Padding;        ///< cell pixels round the glyph's box
     float CellPerScreen;  ///< cell pixels per screen pixel, along the most shrunk direction
     float EmPerCellPixel;
-    float UvPerCellPixel;
+    float UPerCellPixel, VPerCellPixel;  ///< atlas coordinates per cell pixel, across and down
 
-    GlyphTrim(const AtlasGlyph& cell, float shownSize, const Affine2& toScreen, float atlasSize) {
+    GlyphTrim(const AtlasGlyph& cell, float shownSize, const Affine2& toScreen, const GlyphAtlas& atlas) {
         const float pixels = static_cast<float>(std::max(cell.PixelSize, 1));
         Step = cell.DistancePerEm / pixels;
         // The distance field is 128/255 on the outline and falls by 127/255 over the padding.
@@ -72,7 +72,8 @@ struct GlyphTrim {
         const float screenPerCell = smallest * shownSize / pixels;
         CellPerScreen = screenPerCell > 1e-6f ? 1.0f / screenPerCell : 1e6f;
         EmPerCellPixel = 1.0f / pixels;
-        UvPerCellPixel = 1.0f / atlasSize;
+        UPerCellPixel = 1.0f / static_cast<float>(atlas.Width());
+        VPerCellPixel = 1.0f / static_cast<float>(atlas.Height());
     }
 
     /// Cell pixels to leave out on each side.
@@ -313,12 +314,13 @@ void UiText::Populate(UiDrawContext& context, const UiNodeFrame& frame) {
     if (!any) return;
     const float alpha = frame.Alpha;
     const GlyphAtlas* atlas = &font->Atlas();
-    const GlyphTrim trim(*any, shownSize, frame.ToScreen, static_cast<float>(atlas->Width()));
+    const GlyphTrim trim(*any, shownSize, frame.ToScreen, *atlas);
     auto pass = [&](Color color, Vector2 offset, float edge, float softness) {
         // Each pass draws only the part of its cells that its threshold and blur can reach, so a
         // fill is not shaded over the padding that only the outline and the shadow use.
         const float inset = trim.Inset(edge, softness);
-        const float em = inset * trim.EmPerCellPixel, uv = inset * trim.UvPerCellPixel;
+        const float em = inset * trim.EmPerCellPixel, du = inset * trim.UPerCellPixel,
+                    dv = inset * trim.VPerCellPixel;
         for (const Placed& p : _placed) {
             if (!p.Cell || p.Cell->Empty) continue;
             const UiRect& q = p.Cell->Quad;
@@ -326,7 +328,7 @@ void UiText::Populate(UiDrawContext& context, const UiNodeFrame& frame) {
             const float ox = rect.XMin + p.X + offset.x, oy = rect.YMax + p.Y + offset.y;
             const UiRect quad{ox + (q.XMin + em) * shownSize, oy + (q.YMin + em) * shownSize,
                               ox + (q.XMax - em) * shownSize, oy + (q.YMax - em) * shownSize};
-            context.List.AddGlyph(frame.ToScreen, quad, {c.XMin + uv, c.YMin + uv, c.XMax - uv, c.YMax - uv},
+            context.List.AddGlyph(frame.ToScreen, quad, {c.XMin + du, c.YMin + dv, c.XMax - du, c.YMax - dv},
                                   color, edge, softness, atlas);
         }
     };

@@ -118,11 +118,12 @@ TEST_F(UiTextTest, EveryPassCoversAllItCanShowAndAFillLeavesThePaddingOut) {
                                              UiFont::CellPixelSize(c.Size));
         ASSERT_TRUE(cell && !cell->Empty);
         const std::uint8_t* pixels = font->Atlas().Pixels();
-        const float n = static_cast<float>(font->Atlas().Width());
+        const float n = static_cast<float>(font->Atlas().Width()),
+                    m = static_cast<float>(font->Atlas().Height());
         const int x0 = static_cast<int>(std::lround(cell->Uv.XMin * n)),
                   x1 = static_cast<int>(std::lround(cell->Uv.XMax * n));
-        const int y0 = static_cast<int>(std::lround(cell->Uv.YMin * n)),
-                  y1 = static_cast<int>(std::lround(cell->Uv.YMax * n));
+        const int y0 = static_cast<int>(std::lround(cell->Uv.YMin * m)),
+                  y1 = static_cast<int>(std::lround(cell->Uv.YMax * m));
         // The shader's anti-aliasing ramp: 0.6 of the field's change across a screen pixel, both
         // ways (fwidth), where the field falls one step per cell pixel, a little more between 8-bit
         // texels.
@@ -133,7 +134,7 @@ TEST_F(UiTextTest, EveryPassCoversAllItCanShowAndAFillLeavesThePaddingOut) {
             float u0 = 1e9f, u1 = -1e9f, w0 = 1e9f, w1 = -1e9f;
             for (int i = 0; i < 4; ++i) {
                 u0 = std::min(u0, v[i].U * n), u1 = std::max(u1, v[i].U * n);
-                w0 = std::min(w0, v[i].V * n), w1 = std::max(w1, v[i].V * n);
+                w0 = std::min(w0, v[i].V * m), w1 = std::max(w1, v[i].V * m);
             }
             const float threshold = (v->Edge - std::max(v->Softness, ramp)) * 255.0f;
             int outside = 0;
