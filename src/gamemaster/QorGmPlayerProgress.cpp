@@ -56,7 +56,7 @@ void QorGmPlayerProgress::StartProgress(const std::string& stepName) {
     PlayerProgress step;
     step.stepName = stepName;
     step._stopwatch.Start();
-    Log().Debug("Progress Started: " + stepName);
+    if (Log().WritesDebug()) Log().Debug("Progress Started: " + stepName);
     _running.emplace(stepName, std::move(step));
 }
 
@@ -68,7 +68,8 @@ void QorGmPlayerProgress::StopProgress(const std::string& stepName, int status) 
         Log().Error(message, "StopProgress");
         return;
     }
-    Log().Debug("Progress Stopped.Name:" + stepName + " Status:" + std::to_string(status));
+    if (Log().WritesDebug())
+        Log().Debug("Progress Stopped.Name:" + stepName + " Status:" + std::to_string(status));
     PlayerProgress step = std::move(it->second);
     _running.erase(it);
     step._stopwatch.Stop();
@@ -225,7 +226,8 @@ Routine QorGmPlayerProgress::SendRoutine() {
         _finished.clear();
     }
     for (PlayerProgress& step : _waiting) {
-        Log().Debug("Adding Waiting Progress: " + step.Key() + " to Finalized Dictionary");
+        if (Log().WritesDebug())
+            Log().Debug("Adding Waiting Progress: " + step.Key() + " to Finalized Dictionary");
         Merge(step);
     }
     _waiting.clear();
