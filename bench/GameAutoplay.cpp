@@ -6,8 +6,9 @@
 // It also splits the physics stepping by what the stage is doing: standing (before the shot's blast),
 // blast (from the detonation to the stage's end) and after clear (the debris of a cleared island, between
 // stages and under the victory popup), and samples how many of the simulated bodies are asleep. From
-// frame 3000 on it counts the heap allocations per frame, those of operator new and, apart, the physics
-// library's own (which go to malloc when its pools run out).
+// frame 3000 on it counts the heap allocations per frame: operator new's and the physics library's that
+// reached the system allocator (its requests go to its own recycling heap, which takes a block from the
+// system only when a size class has none free), their sum, and apart the library's requests.
 //
 //   bench_GameAutoplay [LEVELS] [--baseline | --pairs N]
 //
@@ -225,7 +226,6 @@ int main(int argc, char** argv) {
     }
     if (args.Pairs > 0) return ComparePairs(args);
     const int levels = args.Levels;
-    PhysicsHeap::StartCounting();
 
     // A fresh data directory: the run starts from a new player and never touches a real one.
     std::error_code error;
@@ -293,13 +293,16 @@ int main(int argc, char** argv) {
     ++frames;
     const int firstLevel = PlayerData::Instance().Level();
     const int targetLevel = firstLevel + levels;
-    std::uint64_t allocationsAtWarm = 0, physicsAllocationsAtWarm = 0;
+    std::uint64_t allocationsAtWarm = 0, mallocsAtWarm = 0, physicsAllocationsAtWarm = 0,
+                  physicsSystemAtWarm = 0;
     std::int64_t warmFrame = -1;
     while (frames < frameCap && !loop.QuitRequested() && PlayerData::Instance().Level() < targetLevel) {
         if (frames == kWarmFrames) {
             warmFrame = frames;
             allocationsAtWarm = bench::AllocationCount();
+            mallocsAtWarm = bench::MallocCount();
             physicsAllocationsAtWarm = PhysicsHeap::Allocations();
+            physicsSystemAtWarm = PhysicsHeap::SystemAllocations();
         }
         RunFrame(clock);
         ++frames;
@@ -316,8 +319,11 @@ int main(int argc, char** argv) {
     }
     const double playSeconds = WallSeconds() - playStart;
     const std::uint64_t allocations = warmFrame >= 0 ? bench::AllocationCount() - allocationsAtWarm : 0;
+    const std::uint64_t mallocs = warmFrame >= 0 ? bench::MallocCount() - mallocsAtWarm : 0;
     const std::uint64_t physicsAllocations =
         warmFrame >= 0 ? PhysicsHeap::Allocations() - physicsAllocationsAtWarm : 0;
+    const std::uint64_t physicsSystem =
+        warmFrame >= 0 ? PhysicsHeap::SystemAllocations() - physicsSystemAtWarm : 0;
     const int lastLevel = PlayerData::Instance().Level();
     const double peakMiB = PeakResidentMiB();
 
@@ -378,11 +384,21 @@ int main(int argc, char** argv) {
         kSleepSampleFrames);
     if (warmFrame >= 0) {
         const double measured = static_cast<double>(frames - warmFrame);
-        std::printf("  %-34s %14.2f  (after frame %d)\n", "heap allocations per frame",
-                    static_cast<double>(allocations) / measured, kWarmFrames);
-        // The physics library allocates through malloc, beside operator new: counted apart.
-        std::printf("  %-34s %14.2f  (after frame %d)\n", "physics library allocations per frame",
-                    static_cast<double>(physicsAllocations) / measured, kWarmFrames);
+        const auto perFrame = [measured](std::uint64_t count) {
+            return static_cast<double>(count) / measured;
+        };
+        std::printf("  %-34s %14.2f  (after frame %d; every malloc)\n", "heap allocations per frame",
+                    perFrame(mallocs), kWarmFrames);
+        std::printf("  %-34s %14.2f\n", "  of operator new", perFrame(allocations));
+        // The physics library allocates beside operator new, from its own heap: only what that heap
+        // takes from the system is a heap allocation of the frame.
+        std::printf("  %-34s %14.2f\n", "  of the physics library", perFrame(physicsSystem));
+        std::printf("  %-34s %14.2f  (SQLite, libcurl, ...)\n", "  of the other libraries",
+                    perFrame(mallocs - allocations - physicsSystem));
+        std::printf("  %-34s %14.2f  (served from its free lists)\n", "physics library requests per frame",
+                    perFrame(physicsAllocations));
+        std::printf("  %-34s %14.1f\n", "physics heap reserved, MiB",
+                    static_cast<double>(PhysicsHeap::ReservedBytes()) / (1024.0 * 1024.0));
     }
     std::printf("  %-34s %14.1f\n", "peak RSS before the scene, MiB", baselineMiB);
     std::printf("  %-34s %14.1f\n", "peak RSS at the end, MiB", peakMiB);

@@ -2,7 +2,8 @@
 // its hint hand, the ad stack with its banner), headless on the simulated clock, nobody touching it. After
 // the start-up has settled it counts the heap allocations per frame (operator new's and, apart, the
 // physics library's), which a standing stage should not make, and the cost of a frame against an empty
-// engine loop timed in the same run.
+// engine loop timed in the same run. The physics library's requests are served by its own recycling
+// heap: those that still reach the system allocator count in the total beside operator new's.
 //
 //   bench_GameStageIdle
 
@@ -46,7 +47,6 @@ void RunFrame(SimulatedClock& clock) {
 }  // namespace
 
 int main() {
-    PhysicsHeap::StartCounting();
     const std::filesystem::path dataDir =
         std::filesystem::temp_directory_path() / ("cubeisles_idle_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir);
@@ -64,17 +64,26 @@ int main() {
     BuildGameScene(GameSceneOptions::FromCommandLine(CommandLine::Parse({"--headless", "--seed", "1"})));
     for (int i = 0; i < kSettleFrames; ++i) RunFrame(clock);
     const std::uint64_t before = bench::AllocationCount();
+    const std::uint64_t mallocsBefore = bench::MallocCount();
     const std::uint64_t physicsBefore = PhysicsHeap::Allocations();
+    const std::uint64_t physicsSystemBefore = PhysicsHeap::SystemAllocations();
     start = WallSeconds();
     for (int i = 0; i < kMeasuredFrames; ++i) RunFrame(clock);
     const double frameMs = (WallSeconds() - start) * 1000.0 / kMeasuredFrames;
     const std::uint64_t allocations = bench::AllocationCount() - before;
+    const std::uint64_t mallocs = bench::MallocCount() - mallocsBefore;
     const std::uint64_t physicsAllocations = PhysicsHeap::Allocations() - physicsBefore;
+    const std::uint64_t physicsSystem = PhysicsHeap::SystemAllocations() - physicsSystemBefore;
 
     std::printf("standing stage, %d frames after %d of start-up\n", kMeasuredFrames, kSettleFrames);
-    std::printf("  heap allocations per frame   %.2f\n", static_cast<double>(allocations) / kMeasuredFrames);
-    std::printf("  physics library allocations  %.2f per frame\n",
-                static_cast<double>(physicsAllocations) / kMeasuredFrames);
+    const auto perFrame = [](std::uint64_t count) { return static_cast<double>(count) / kMeasuredFrames; };
+    std::printf("  heap allocations per frame   %.2f  (every malloc of the process)\n", perFrame(mallocs));
+    std::printf("    of operator new            %.2f\n", perFrame(allocations));
+    std::printf("    of the physics library     %.2f\n", perFrame(physicsSystem));
+    std::printf("    of the other libraries     %.2f  (SQLite, libcurl, ...)\n",
+                perFrame(mallocs - allocations - physicsSystem));
+    std::printf("  physics library requests     %.2f per frame, served from its heap's free lists but %.2f\n",
+                perFrame(physicsAllocations), perFrame(physicsSystem));
     std::printf("  wall time per frame          %.4f ms (empty engine loop %.5f ms, %.0fx)\n", frameMs,
                 emptyMs, frameMs / emptyMs);
     Engine::Loop().SendApplicationQuit();

@@ -8,5 +8,8 @@ namespace cubeisles::bench {
 
 /// Allocations made by operator new since the program started.
 std::uint64_t AllocationCount();
+/// Every heap allocation of the process since it started: malloc, calloc and realloc, whoever calls
+/// them (operator new's included). aligned_alloc and posix_memalign are glibc's and not seen.
+std::uint64_t MallocCount();
 
 }  // namespace cubeisles::bench

@@ -174,7 +174,7 @@ void AutoplayPlayer::BeginShot() {
         _phase = Phase::Waiting;
         return;
     }
-    AimSurvey survey;
+    AimSurvey& survey = _survey;
     if (!survey.Survey(*island)) {
         _phase = Phase::Waiting;
         return;

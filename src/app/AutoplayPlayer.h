@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "game/world/AimSurvey.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -78,6 +79,7 @@ private:
     bool _aimedToMiss = false;
     std::string _islandId;
     std::map<std::string, std::vector<float>> _failedAims;
+    AimSurvey _survey;  ///< kept from shot to shot, so that its buffers are grown once
     std::string _popup;
     float _popupTimer = 0;
     float _consentOverlayTimer = -1;     ///< look time left on the consent explanation; -1 while none shows

@@ -116,16 +116,16 @@ void PlayerStats::Initialize(std::shared_ptr<StatTable> stats) {
 }
 
 void PlayerStats::PopulateFromPlayerPrefs(const std::string& statKey) {
-    Log().Debug("Populating " + statKey);
+    if (Log().WritesDebug()) Log().Debug("Populating " + statKey);
     BaseStat& entry = Entry(statKey);
     const StatType type = entry.GetStatType();
     PreferenceStore& store = PreferenceStore::Current();
     constexpr const char* kPrefix = "PopulateFromPlayerPrefs";
     auto loaded = [&](const std::string& value) {
-        Log().Debug("Value " + value + " with Key " + statKey + " Loaded", kPrefix);
+        if (Log().WritesDebug()) Log().Debug("Value " + value + " with Key " + statKey + " Loaded", kPrefix);
     };
     auto loadedLower = [&](const std::string& value) {
-        Log().Debug("Value " + value + " with key " + statKey + " Loaded", kPrefix);
+        if (Log().WritesDebug()) Log().Debug("Value " + value + " with key " + statKey + " Loaded", kPrefix);
     };
     // What the preference store found unusable (of another kind, a text too long, a date out of range);
     // left empty when the file could not be read at all (the store has logged that).
@@ -244,7 +244,8 @@ void PlayerStats::SaveToPlayerPrefs(const std::string& statKey, const StatType& 
     // Saves run every few seconds for the whole game: the line is composed only when it is written.
     auto saved = [&](auto text) {
         if (Log().WritesDebug())
-            Log().Debug("Value " + std::string(text()) + " with Key " + statKey + " Saved", kPrefix);
+            if (Log().WritesDebug())
+                Log().Debug("Value " + std::string(text()) + " with Key " + statKey + " Saved", kPrefix);
     };
     switch (type.Kind) {
         case StatKind::Int32: {
@@ -308,7 +309,8 @@ PreferenceSaveResult PlayerStats::SaveDirtyStats() {
         SaveToPlayerPrefs(key, type);
         entry->SetIsDirty(false);
         if (Log().WritesDebug())
-            Log().Debug(" " + key + " stat saved as " + std::string(type.Name), "SaveTimerCoroutine");
+            if (Log().WritesDebug())
+                Log().Debug(" " + key + " stat saved as " + std::string(type.Name), "SaveTimerCoroutine");
     }
     // What the file could not take stays with the store, which reads it back and writes it with the next
     // save; so the entries are clean either way, and a save with nothing dirty still retries.

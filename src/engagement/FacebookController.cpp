@@ -89,7 +89,8 @@ void FacebookController::Initialize() {
             if (life.expired()) return;
             FacebookState& s = State();
             s.Initializing = false;
-            Log().Debug(std::string("Facebook initialize result: ") + QorLog::Bool(success));
+            if (Log().WritesDebug())
+                Log().Debug(std::string("Facebook initialize result: ") + QorLog::Bool(success));
             if (success) {
                 OnInitialized();
                 return;
@@ -148,7 +149,8 @@ void FacebookController::ActivateApp() {
 
 void FacebookController::OnAuthorizationStatusChanged(IDFAAuthorizationStatus status) {
     const bool authorized = status == IDFAAuthorizationStatus::Authorized;
-    Log().Debug(std::string("FacebookAdvertiserTrackingEnabled: ") + QorLog::Bool(authorized));
+    if (Log().WritesDebug())
+        Log().Debug(std::string("FacebookAdvertiserTrackingEnabled: ") + QorLog::Bool(authorized));
     EngagementSdks::SocialAnalytics().SetAdvertiserTrackingEnabled(authorized);
     ActivateApp();
 }
@@ -162,7 +164,7 @@ void FacebookController::Report(const std::string& eventName, std::optional<floa
         return;
     }
     if (state.Failed) {
-        Log().Debug(eventName + " dropped: the SDK did not initialize", "Report");
+        if (Log().WritesDebug()) Log().Debug(eventName + " dropped: the SDK did not initialize", "Report");
         return;
     }
     if (state.Waiting.size() >= kMaxWaitingReports) {

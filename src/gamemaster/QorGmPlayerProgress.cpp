@@ -1,5 +1,6 @@
 #include "gamemaster/QorGmPlayerProgress.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "gamemaster/QorGm.h"
@@ -55,7 +56,7 @@ void QorGmPlayerProgress::StartProgress(const std::string& stepName) {
     PlayerProgress step;
     step.stepName = stepName;
     step._stopwatch.Start();
-    Log().Debug("Progress Started: " + stepName);
+    if (Log().WritesDebug()) Log().Debug("Progress Started: " + stepName);
     _running.emplace(stepName, std::move(step));
 }
 
@@ -67,7 +68,8 @@ void QorGmPlayerProgress::StopProgress(const std::string& stepName, int status) 
         Log().Error(message, "StopProgress");
         return;
     }
-    Log().Debug("Progress Stopped.Name:" + stepName + " Status:" + std::to_string(status));
+    if (Log().WritesDebug())
+        Log().Debug("Progress Stopped.Name:" + stepName + " Status:" + std::to_string(status));
     PlayerProgress step = std::move(it->second);
     _running.erase(it);
     step._stopwatch.Stop();
@@ -136,12 +138,20 @@ void QorGmPlayerProgress::Merge(const PlayerProgress& step) {
 }
 
 void QorGmPlayerProgress::Store() {
-    // The steps waiting for the batch on its way are kept too: whatever happens to that batch, a quit
-    // now must not lose them.
-    std::vector<std::pair<std::string, PlayerProgress>> kept;
-    for (const auto& entry : _finished) MergeInto(kept, entry.second);
-    for (const PlayerProgress& step : _waiting) MergeInto(kept, step);
-    PreferenceStore::Current().SetString(kPlayerPrefKey, kept.empty() ? std::string() : SerializeBatch(kept));
+    // Written into a buffer kept from one store to the next: while no server answers, the batch grows
+    // by a step each stage and is stored whole every time.
+    _storedText.clear();
+    if (_waiting.empty()) {
+        if (!_finished.empty()) AppendBatch(_storedText, _finished);
+    } else {
+        // The steps waiting for the batch on its way are kept too: whatever happens to that batch, a
+        // quit now must not lose them.
+        std::vector<std::pair<std::string, PlayerProgress>> kept;
+        for (const auto& entry : _finished) MergeInto(kept, entry.second);
+        for (const PlayerProgress& step : _waiting) MergeInto(kept, step);
+        AppendBatch(_storedText, kept);
+    }
+    PreferenceStore::Current().SetString(kPlayerPrefKey, _storedText);
 }
 
 void QorGmPlayerProgress::SendProgress() {
@@ -216,7 +226,8 @@ Routine QorGmPlayerProgress::SendRoutine() {
         _finished.clear();
     }
     for (PlayerProgress& step : _waiting) {
-        Log().Debug("Adding Waiting Progress: " + step.Key() + " to Finalized Dictionary");
+        if (Log().WritesDebug())
+            Log().Debug("Adding Waiting Progress: " + step.Key() + " to Finalized Dictionary");
         Merge(step);
     }
     _waiting.clear();
@@ -230,16 +241,42 @@ Routine QorGmPlayerProgress::SendRoutine() {
 
 std::string QorGmPlayerProgress::SerializeBatch(
     const std::vector<std::pair<std::string, PlayerProgress>>& batch) {
-    JsonValue keys = JsonValue::MakeArray();
-    JsonValue values = JsonValue::MakeArray();
-    for (const auto& [key, step] : batch) {
-        keys.Push(JsonValue(key));
-        values.Push(JsonSerializer::ToValue(step));
+    std::string text;
+    AppendBatch(text, batch);
+    return text;
+}
+
+void QorGmPlayerProgress::AppendBatch(std::string& out,
+                                      const std::vector<std::pair<std::string, PlayerProgress>>& batch) {
+    out += "{\"m_keys\":[";
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (i) out += ',';
+        Json::AppendString(out, batch[i].first);
     }
-    JsonValue object = JsonValue::MakeObject();
-    object.Set("m_keys", std::move(keys));
-    object.Set("m_values", std::move(values));
-    return Json::Write(object);
+    out += "],\"m_values\":[";
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (i) out += ',';
+        AppendStep(out, batch[i].second);
+    }
+    out += "]}";
+}
+
+void QorGmPlayerProgress::AppendStep(std::string& out, const PlayerProgress& step) {
+    // The fields in the order the record declares them, as its JSON form writes them.
+    const auto number = [&out](int value) {
+        char digits[16];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value);
+        out.append(digits, result.ptr);
+    };
+    out += "{\"stepName\":";
+    Json::AppendString(out, step.stepName);
+    out += ",\"stepCount\":";
+    number(step.stepCount);
+    out += ",\"stepDuration\":";
+    number(step.stepDuration);
+    out += ",\"status\":";
+    number(step.status);
+    out += '}';
 }
 
 bool QorGmPlayerProgress::DeserializeBatch(const std::string& text,
@@ -263,9 +300,13 @@ bool QorGmPlayerProgress::DeserializeBatch(const std::string& text,
 
 std::string QorGmPlayerProgress::ProgressArray(
     const std::vector<std::pair<std::string, PlayerProgress>>& batch) {
-    JsonValue list = JsonValue::MakeArray();
-    for (const auto& entry : batch) list.Push(JsonSerializer::ToValue(entry.second));
-    return Json::Write(list);
+    std::string text = "[";
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (i) text += ',';
+        AppendStep(text, batch[i].second);
+    }
+    text += ']';
+    return text;
 }
 
 }  // namespace cubeisles

@@ -52,6 +52,9 @@ public:
     /// Reads a stored batch; false (and nothing) when the text is not one.
     static bool DeserializeBatch(const std::string& text,
                                  std::vector<std::pair<std::string, PlayerProgress>>& batch);
+    /// SerializeBatch's text appended to `out`.
+    static void AppendBatch(std::string& out,
+                            const std::vector<std::pair<std::string, PlayerProgress>>& batch);
     /// The "progress" field: the JSON array of the batch's records, in map order.
     static std::string ProgressArray(const std::vector<std::pair<std::string, PlayerProgress>>& batch);
 
@@ -64,10 +67,13 @@ private:
     void Merge(const PlayerProgress& step);
     /// Writes the finished steps to the preference store (an empty text once there are none).
     void Store();
+    /// One record's JSON form (its fields in declaration order) appended to `out`.
+    static void AppendStep(std::string& out, const PlayerProgress& step);
 
     std::map<std::string, PlayerProgress> _running;
     std::vector<std::pair<std::string, PlayerProgress>> _finished;
     std::vector<PlayerProgress> _waiting;
+    std::string _storedText;  ///< the last stored batch's text, its buffer kept for the next store
     bool _isTrackProgressActive = false;
     bool _deferred = false;  ///< a send waits for the client's initialization
     std::shared_ptr<int> _life = std::make_shared<int>(0);

@@ -116,7 +116,7 @@ void QorGmReporting::OnPauseStateChanged(bool paused) {
     _stopwatch.Stop();
     const int duration = static_cast<int>(std::nearbyint(_stopwatch.ElapsedSeconds()));
     ReportSession(duration);
-    Log().Debug("Paused,\nTimeBeforePause: " + std::to_string(duration));
+    if (Log().WritesDebug()) Log().Debug("Paused,\nTimeBeforePause: " + std::to_string(duration));
 }
 
 void QorGmReporting::OnAdStarted(int adFormat, const std::string&) {

@@ -66,7 +66,7 @@ std::shared_ptr<QorCoroutine> CoroutineController::StartCoroutine(Routine iEnume
 
 std::shared_ptr<QorCoroutine> CoroutineController::StartCoroutine(const std::string& key, Routine iEnumerator,
                                                                   OnFinished onFinished) {
-    Log().Debug("Coroutine will be started. Key: " + key);
+    if (Log().WritesDebug()) Log().Debug("Coroutine will be started. Key: " + key);
     auto record = std::make_shared<QorCoroutine>(key, std::move(iEnumerator), std::move(onFinished));
     record->_finishedToken = record->Finished.Subscribe(&CoroutineController::OnCoroutineFinished);
     record->Start();
@@ -86,7 +86,7 @@ void CoroutineController::StopCoroutine(const std::string& key) {
     entry->Stop();
     registry.erase(it);
     CoroutineFinished.Raise(*entry, true);
-    Log().Debug("Coroutine is STOPPED! Key: " + key);
+    if (Log().WritesDebug()) Log().Debug("Coroutine is STOPPED! Key: " + key);
 }
 
 void CoroutineController::StopCoroutine(const Routine& iEnumerator) {

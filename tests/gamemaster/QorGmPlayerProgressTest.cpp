@@ -7,6 +7,7 @@
 #include "gamemaster/QorGm.h"
 #include "gamemaster/QorGmPlayerProgress.h"
 #include "platform/io/Json.h"
+#include "platform/io/JsonSerializer.h"
 #include "support/GameMasterTest.h"
 
 using namespace cubeisles;
@@ -142,6 +143,48 @@ TEST_F(QorGmPlayerProgressTest, PausedTimeIsNotCountedAndAnUnknownStepOnlyLogs) 
     EXPECT_EQ(Server.Requests().back().Field("progress"),
               R"([{"stepName":"GameStart","stepCount":1,"stepDuration":4,"status":1}])")
         << "3.6 seconds run, rounded";
+}
+
+// The stored and sent forms are written straight into a text; they must read exactly as the records'
+// JSON form written by the library would, whatever the step names hold.
+TEST(QorGmPlayerProgressText, BatchAndProgressFieldSpellStepsAsTheirJsonForm) {
+    const struct {
+        const char* Case;
+        std::string Name;
+        int Count, Duration, Status;
+    } steps[] = {
+        {"plain", "L0071", 1, 12, 1},
+        {"quote, backslash and control characters", "a\"b\\c\n\t\x01", 3, 0, 0},
+        {"not ASCII", "Stufe \xc3\xa4 \xe2\x9c\x93", 2, 7, 2},
+        {"broken UTF-8", "bad \xff\xfe end", 1, 1, -1},
+        {"empty, large and negative numbers", "", 2147483647, -5, -2147483647 - 1},
+    };
+    std::vector<std::pair<std::string, PlayerProgress>> batch;
+    JsonValue keys = JsonValue::MakeArray(), values = JsonValue::MakeArray();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Case);
+        PlayerProgress record;
+        record.stepName = step.Name;
+        record.stepCount = step.Count;
+        record.stepDuration = step.Duration;
+        record.status = step.Status;
+        const std::vector<std::pair<std::string, PlayerProgress>> one = {{record.Key(), record}};
+        JsonValue list = JsonValue::MakeArray();
+        list.Push(JsonSerializer::ToValue(record));
+        EXPECT_EQ(QorGmPlayerProgress::ProgressArray(one), Json::Write(list));
+        batch.emplace_back(record.Key(), record);
+        keys.Push(JsonValue(record.Key()));
+        values.Push(JsonSerializer::ToValue(record));
+    }
+    JsonValue stored = JsonValue::MakeObject();
+    stored.Set("m_keys", std::move(keys));
+    stored.Set("m_values", std::move(values));
+    EXPECT_EQ(QorGmPlayerProgress::SerializeBatch(batch), Json::Write(stored));
+    std::vector<std::pair<std::string, PlayerProgress>> read;
+    ASSERT_TRUE(QorGmPlayerProgress::DeserializeBatch(QorGmPlayerProgress::SerializeBatch(batch), read));
+    ASSERT_EQ(read.size(), batch.size());
+    EXPECT_EQ(read[1].second.stepName, batch[1].second.stepName);
+    EXPECT_EQ(QorGmPlayerProgress::SerializeBatch({}), R"({"m_keys":[],"m_values":[]})");
 }
 
 }  // namespace

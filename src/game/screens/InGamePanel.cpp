@@ -586,9 +586,16 @@ void InGamePanel::RunHandStep(unsigned cycle, HandStep step) {
         case HandStep::LeftBack:
             HandMoveX(_leftTween, _handInitPos.x, HandStepCall(cycle, HandStep::Pause));
             return;
-        case HandStep::Pause:
-            CoroutineController::DoAfterGivenTime(HandPauseDuration, HandStepCall(cycle, HandStep::Right));
+        case HandStep::Pause: {
+            // A tween that holds the hand where it is, on the real clock as the pause always ran: unlike
+            // a routine started for it, it costs the heap nothing, every cycle of the hint.
+            GameObject* hand = _handImage.Get();
+            if (!hand) return;
+            _rightTween = TransformTweens::LocalMoveX(hand, hand->LocalPosition().x, HandPauseDuration)
+                              .SetRealTime()
+                              .OnComplete(HandStepCall(cycle, HandStep::Right));
             return;
+        }
         case HandStep::Right:
             HandMoveX(_rightTween, _rightPos.x, HandStepCall(cycle, HandStep::RightBack));
             return;

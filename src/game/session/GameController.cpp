@@ -368,7 +368,7 @@ void GameController::OnMissed(ProjectileBehaviour*) {
                              _levelController ? _levelController->Stage() : clearedStages,
                              ProgressStatus::Failed);
     } catch (const std::exception& failure) {
-        Log().Debug(std::string("Game over could not be shown: ") + failure.what());
+        if (Log().WritesDebug()) Log().Debug(std::string("Game over could not be shown: ") + failure.what());
     }
 }
 

@@ -56,7 +56,7 @@ const JsonMember* UnknownMember(const JsonValue& object, std::initializer_list<s
 }  // namespace
 
 LevelsCollection::LevelsCollection(LevelsDictionary levels, std::vector<IslandTemplateRef> randomIslands)
-    : _levels(std::move(levels)), _randomIslands(std::move(randomIslands)) {}
+    : _catalogue(std::make_shared<const Catalogue>(Catalogue{std::move(levels), std::move(randomIslands)})) {}
 
 QorLog& LevelsCollection::Log() {
     static QorLog log("LevelsCollection", DebugLevels::Info, QorLog::Errors::AlwaysWrite);
@@ -132,17 +132,19 @@ std::optional<LevelsCollection> LevelsCollection::Parse(std::string_view text, s
 }
 
 const LevelModel* LevelsCollection::GetLevelData(int level) const {
-    auto it = _levels.find(level);
-    return it == _levels.end() ? nullptr : &it->second;
+    if (!_catalogue) return nullptr;
+    auto it = _catalogue->Levels.find(level);
+    return it == _catalogue->Levels.end() ? nullptr : &it->second;
 }
 
 int LevelsCollection::GetLevelCount() const {
-    const int count = static_cast<int>(_levels.size());
-    return _levels.count(-1) ? count - 1 : count;
+    if (!_catalogue) return 0;
+    const int count = static_cast<int>(_catalogue->Levels.size());
+    return _catalogue->Levels.count(-1) ? count - 1 : count;
 }
 
 std::vector<IslandTemplateRef> LevelsCollection::GetCopyOfIslandsForRandomSelection() const {
-    return _randomIslands;
+    return _catalogue ? _catalogue->RandomIslands : std::vector<IslandTemplateRef>{};
 }
 
 }  // namespace cubeisles

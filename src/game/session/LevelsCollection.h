@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,8 +43,12 @@ public:
     static QorLog& Log();
 
 private:
-    LevelsDictionary _levels;
-    std::vector<IslandTemplateRef> _randomIslands;
+    struct Catalogue {
+        LevelsDictionary Levels;
+        std::vector<IslandTemplateRef> RandomIslands;
+    };
+    // Never changed once read, so copies share it: the game hands a copy to each level it starts.
+    std::shared_ptr<const Catalogue> _catalogue;
 };
 
 }  // namespace cubeisles

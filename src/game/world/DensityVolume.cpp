@@ -12,11 +12,12 @@ void DensityVolume::OnVolumeEnter(Collider& other) {
     RigidBody* body = object ? object->GetComponent<RigidBody>() : nullptr;
     if (!body) return;
     // An object is recorded once, whatever number of its colliders come in.
-    auto [it, inserted] = _objectToRigidbody.try_emplace(object->Handle().Index, body);
-    if (!inserted) {
-        if (it->second.Get() == body) return;
-        it->second = body;  // the slot was reused by another object
-    }
+    const std::uint32_t slot = object->Handle().Index;
+    if (slot >= _objectToRigidbody.size())
+        _objectToRigidbody.resize(std::max<std::size_t>(slot + 1, 2 * _objectToRigidbody.size()));
+    WeakRef<RigidBody>& recorded = _objectToRigidbody[slot];
+    if (recorded.Get() == body) return;
+    recorded = body;  // new, or the slot was reused by another object
     _rigidbodies.emplace_back(body);
     if (_setConstraints) body->SetConstraints(_constraints);
     body->SetIsKinematic(_setKinematic);
@@ -25,10 +26,10 @@ void DensityVolume::OnVolumeEnter(Collider& other) {
 void DensityVolume::OnVolumeExit(Collider& other) {
     GameObject* object = other.GetGameObject();
     if (!object) return;
-    auto it = _objectToRigidbody.find(object->Handle().Index);
-    if (it == _objectToRigidbody.end()) return;
-    const WeakRef<RigidBody> body = it->second;
-    _objectToRigidbody.erase(it);
+    const std::uint32_t slot = object->Handle().Index;
+    if (slot >= _objectToRigidbody.size() || _objectToRigidbody[slot].Handle() == ObjectHandle{}) return;
+    const WeakRef<RigidBody> body = _objectToRigidbody[slot];
+    _objectToRigidbody[slot].Reset();
     std::erase(_rigidbodies, body);
 }
 

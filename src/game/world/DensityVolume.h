@@ -2,7 +2,6 @@
 // A volume that slows the bodies inside it (water, mud): each physics step takes a share of their
 // velocity off, and can pin or stop them on entry.
 
-#include <unordered_map>
 #include <vector>
 
 #include "game/world/Volume.h"
@@ -35,7 +34,9 @@ protected:
     void FixedUpdate() override;
 
 private:
-    std::unordered_map<std::uint32_t, WeakRef<RigidBody>> _objectToRigidbody;  ///< by object slot
+    // Indexed by object slot (none where no object is recorded): a whole island's cubes enter at its
+    // first step, and a map would take the heap for each of them.
+    std::vector<WeakRef<RigidBody>> _objectToRigidbody;
     std::vector<WeakRef<RigidBody>> _rigidbodies;
 };
 

@@ -1,5 +1,7 @@
 #include "game/world/LayerChangeVolume.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/PlatformLog.h"
 #include "platform/physics/Collider.h"
@@ -33,20 +35,21 @@ void LayerChangeVolume::OnVolumeEnter(Collider& other) {
     GameObject* object = other.GetGameObject();
     if (!object || _layer < 0) return;
     // Only the layer it came with counts: a second collider of the same object must not record _layer.
-    auto [it, inserted] = _previousLayers.try_emplace(object->Handle().Index, object->Handle(),
-                                                      PhysicsLayers::LayerOf(*object));
-    if (!inserted && it->second.first != object->Handle())
-        it->second = {object->Handle(), PhysicsLayers::LayerOf(*object)};
+    const std::uint32_t slot = object->Handle().Index;
+    if (slot >= _previousLayers.size())
+        _previousLayers.resize(std::max<std::size_t>(slot + 1, 2 * _previousLayers.size()));
+    if (_previousLayers[slot].first != object->Handle())
+        _previousLayers[slot] = {object->Handle(), PhysicsLayers::LayerOf(*object)};
     PhysicsLayers::SetLayer(*object, _layer);
 }
 
 void LayerChangeVolume::OnVolumeExit(Collider& other) {
     GameObject* object = other.GetGameObject();
     if (!object) return;
-    auto it = _previousLayers.find(object->Handle().Index);
-    if (it == _previousLayers.end() || it->second.first != object->Handle()) return;
-    const int previous = it->second.second;
-    _previousLayers.erase(it);
+    const std::uint32_t slot = object->Handle().Index;
+    if (slot >= _previousLayers.size() || _previousLayers[slot].first != object->Handle()) return;
+    const int previous = _previousLayers[slot].second;
+    _previousLayers[slot] = {};
     PhysicsLayers::SetLayer(*object, previous);
 }
 

@@ -3,7 +3,8 @@
 // layer they came with when they leave.
 
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "game/world/Volume.h"
 #include "platform/core/Object.h"
@@ -37,7 +38,9 @@ private:
     void ResolveLayer();
 
     int _layer = -1;
-    std::unordered_map<std::uint32_t, std::pair<ObjectHandle, int>> _previousLayers;  ///< by object slot
+    // The object and the layer it came with, indexed by object slot (no object where none is inside): a
+    // whole island's cubes enter at its first step, and a map would take the heap for each of them.
+    std::vector<std::pair<ObjectHandle, int>> _previousLayers;
 };
 
 }  // namespace cubeisles

@@ -49,6 +49,8 @@ GameObject* GameObject::CloneTree(const GameObject* original, Scene* scene, Refe
     copy->_localRotation = original->_localRotation;
     copy->_localScale = original->_localScale;
     copy->_activeSelf = original->_activeSelf;
+    // Sized once: a copy of an island makes thousands of objects, each with a few components.
+    copy->_components.reserve(original->_components.size());
     for (auto& c : original->_components) {
         if (c->IsDestroyRequested()) continue;
         if (!c->_cloner) {
@@ -157,6 +159,10 @@ void GameObject::CallDestroyHooks() {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->_gameObject = this;
+    // Room for the few components most objects have (a cube has four), rather than growing by one,
+    // two and four.
+    constexpr std::size_t kTypicalComponents = 4;
+    if (_components.capacity() == 0) _components.reserve(kTypicalComponents);
     _components.push_back(std::move(component));
     if (_activeInHierarchy) {
         c->_awoken = true;

@@ -2,7 +2,7 @@
 // The original-to-copy table of one instantiation: every object and component of the copied tree mapped
 // to its copy, so that references between parts of a template point between the parts of each copy.
 
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -11,13 +11,20 @@ namespace cubeisles {
 
 class ReferenceMap {
 public:
-    /// Records that `copy` was made from `original`.
-    void Add(const Object* original, Object* copy) { _copies[original] = copy; }
-    /// The copy of `original`; none when it lies outside the copied tree.
-    Object* CopyOf(const Object* original) const {
-        auto it = _copies.find(original);
-        return it == _copies.end() ? nullptr : it->second;
+    /// Starts empty, on storage an earlier instantiation gave back: copying an island records
+    /// thousands of parts, and a node each would make the heap the busiest part of the copy.
+    ReferenceMap();
+    ~ReferenceMap();
+    ReferenceMap(const ReferenceMap&) = delete;
+    ReferenceMap& operator=(const ReferenceMap&) = delete;
+
+    /// Records that `copy` was made from `original` (a later record of the same original wins).
+    void Add(const Object* original, Object* copy) {
+        _copies.push_back({original, static_cast<std::uint32_t>(_copies.size()), copy});
+        _sorted = false;
     }
+    /// The copy of `original`; none when it lies outside the copied tree.
+    Object* CopyOf(const Object* original) const;
 
     /// Points a reference into the copied tree at the copy; one pointing outside (or at nothing) stays.
     template <class T>
@@ -32,8 +39,16 @@ public:
         for (auto& ref : refs) Remap(ref);
     }
 
+    struct Entry {
+        const Object* Original;
+        std::uint32_t Order;
+        Object* Copy;
+    };
+
 private:
-    std::unordered_map<const Object*, Object*> _copies;
+    // Sorted by original (then order of recording) when first looked up after a record.
+    mutable std::vector<Entry> _copies;
+    mutable bool _sorted = true;
 };
 
 }  // namespace cubeisles

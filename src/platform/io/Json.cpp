@@ -248,11 +248,11 @@ void AppendAsciiString(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void AppendString(std::string& out, const std::string& text) {
+void AppendString(std::string& out, std::string_view text) {
     if (IsAscii(text))
         AppendAsciiString(out, text);
     else
-        out += Ordered(text).dump(-1, ' ', false, Ordered::error_handler_t::replace);
+        out += Ordered(std::string(text)).dump(-1, ' ', false, Ordered::error_handler_t::replace);
 }
 
 /// Objects up to this size are checked for a repeated key pair by pair; larger ones go to the library.
@@ -370,6 +370,14 @@ std::string Json::Write(const JsonValue& value) {
     std::string out;
     AppendCompact(out, value);
     return out;
+}
+
+void Json::Append(std::string& out, const JsonValue& value) {
+    AppendCompact(out, value);
+}
+
+void Json::AppendString(std::string& out, std::string_view text) {
+    cubeisles::AppendString(out, text);
 }
 
 std::string Json::WritePretty(const JsonValue& value, int indent) {

@@ -27,6 +27,11 @@ public:
     /// The compact text form: no spaces or line breaks, members in order. Invalid UTF-8 in a text is
     /// replaced by U+FFFD; numbers that are not finite are written as null.
     static std::string Write(const JsonValue& value);
+    /// Appends `text` as a JSON string, spelled as Write spells it, so that a writer of a known shape
+    /// can build its text into a buffer it keeps.
+    static void AppendString(std::string& out, std::string_view text);
+    /// Appends Write(value) to `out`.
+    static void Append(std::string& out, const JsonValue& value);
     /// The indented text form.
     static std::string WritePretty(const JsonValue& value, int indent = 2);
 };

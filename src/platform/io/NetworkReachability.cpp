@@ -1,9 +1,14 @@
 #include "platform/io/NetworkReachability.h"
 
 #include <ifaddrs.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string_view>
 
 namespace cubeisles {
@@ -58,6 +63,51 @@ void ReadInterfaces(std::vector<NetworkInterfaceFacts>& result) {
     freeifaddrs(list);
 }
 
+// The kernel's notices of links and addresses coming and going, on a socket read without waiting: while
+// none has come, the interfaces are as they were and need not be listed again (listing them takes the
+// heap several times, and reachability is polled every second).
+class InterfaceChanges {
+public:
+    InterfaceChanges() {
+        _socket = ::socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE);
+        if (_socket < 0) return;
+        sockaddr_nl address{};
+        address.nl_family = AF_NETLINK;
+        address.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR;
+        if (::bind(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(_socket);
+            _socket = -1;
+        }
+    }
+    ~InterfaceChanges() {
+        if (_socket >= 0) ::close(_socket);
+    }
+    InterfaceChanges(const InterfaceChanges&) = delete;
+    InterfaceChanges& operator=(const InterfaceChanges&) = delete;
+
+    /// True unless the kernel is known to have sent no notice since the last call. Without the socket
+    /// every call says so.
+    bool Changed() {
+        if (_socket < 0) return true;
+        bool changed = false;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::recv(_socket, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0) {
+                changed = true;
+                continue;
+            }
+            if (got < 0 && errno == EINTR) continue;
+            // Nothing more waiting; a full queue (ENOBUFS) lost notices, so it counts as a change.
+            if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) changed = true;
+            return changed;
+        }
+    }
+
+private:
+    int _socket = -1;
+};
+
 }  // namespace
 
 std::vector<NetworkInterfaceFacts> Reachability::Interfaces() {
@@ -78,9 +128,16 @@ NetworkReachability Reachability::Classify(const std::vector<NetworkInterfaceFac
 
 NetworkReachability Reachability::Current() {
     if (auto& source = OverrideSlot()) return source();
-    // Polled every second for as long as the game runs: the list is kept rather than grown anew each time.
+    // Polled every second for as long as the game runs: the list is kept, and read again only when the
+    // kernel has said that something changed. The notices are subscribed to before the first reading,
+    // so that none that comes after it is missed.
+    thread_local InterfaceChanges changes;
     thread_local std::vector<NetworkInterfaceFacts> interfaces;
-    ReadInterfaces(interfaces);
+    thread_local bool read = false;
+    if (changes.Changed() || !read) {
+        ReadInterfaces(interfaces);
+        read = true;
+    }
     return Classify(interfaces);
 }
 

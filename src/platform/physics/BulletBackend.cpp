@@ -4,14 +4,18 @@
 #include <new>
 
 #include "platform/core/GameObject.h"
+#include "platform/physics/PhysicsHeap.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/RigidBody.h"
 
 namespace cubeisles::physics {
 namespace {
 
-/// Contact manifolds and pair algorithms the collision configuration keeps in its pools.
-constexpr int kContactPoolSize = 16384;
+/// Contact manifolds and pair algorithms the collision configuration keeps in its pools: the library's
+/// default. The largest blasts keep some ten thousand pairs in contact; those beyond the pools come from
+/// the physics heap's free lists, which serve them as cheaply, and the pools' memory is not held by every
+/// run whether it blasts a large island or none.
+constexpr int kContactPoolSize = 4096;
 /// Most states of disabled bodies kept for reuse: the cube pool's size and more.
 constexpr std::size_t kSpareBodies = 16384;
 
@@ -131,8 +135,8 @@ Backend& Backend::Get() {
 }
 
 void Backend::CreateWorld() {
-    // The largest blasts keep some ten thousand pairs of cubes in contact: pools that hold them, so that
-    // the library does not go to the heap for every new contact (its default holds 4,096).
+    // Already done before main; calling it here also keeps the heap linked into every program that steps.
+    PhysicsHeap::Install();
     btDefaultCollisionConstructionInfo pools;
     pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
     pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;

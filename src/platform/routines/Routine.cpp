@@ -1,5 +1,8 @@
 #include "platform/routines/Routine.h"
 
+#include <map>
+#include <utility>
+
 #include "platform/core/PlatformLog.h"
 
 namespace cubeisles {
@@ -68,10 +71,15 @@ bool Routine::Done() const {
     return !_state || _state->Ended;
 }
 
-std::string Routine::KindName() const {
-    if (!_state) return {};
+const std::string& Routine::KindName() const {
+    static const std::string none;
+    if (!_state) return none;
     auto& p = _state->Handle.promise();
-    return KindNameOf(p.Function, p.Line);
+    // By the function's own name text (one per function) and the line (lambdas within it).
+    static std::map<std::pair<const char*, unsigned>, std::string> known;
+    auto [it, inserted] = known.try_emplace({p.Function, p.Line});
+    if (inserted) it->second = KindNameOf(p.Function, p.Line);
+    return it->second;
 }
 
 std::string Routine::KindNameOf(const char* functionName, unsigned line) {

@@ -67,8 +67,9 @@ public:
     /// The wait yielded by the last Advance that returned true.
     const Wait& CurrentWait() const;
     bool Done() const;
-    /// "Class<Method>" of the function that made the routine; empty for an absent routine.
-    std::string KindName() const;
+    /// "Class<Method>" of the function that made the routine; empty for an absent routine. Worked out
+    /// once for each function (every keyless start of a routine asks for it).
+    const std::string& KindName() const;
     explicit operator bool() const { return _state != nullptr; }
     bool operator==(const Routine& o) const { return _state == o._state; }
 

@@ -21,6 +21,9 @@ struct DesktopAdCreative {
 
     /// An app icon of `side` canvas units under `parent`: a rounded square with a small pile of cubes.
     static RectNode* BuildIcon(const DesktopAdCreative& creative, RectNode* parent, float side);
+    /// Gives an icon BuildIcon made (of any creative) the colours of `creative`, so that a rotating
+    /// banner changes its icon without building another. False when `icon` is not such an icon.
+    static bool PaintIcon(const DesktopAdCreative& creative, RectNode* icon);
 };
 
 }  // namespace cubeisles

@@ -121,11 +121,21 @@ void DesktopBannerAd::SetCreative(int creativeIndex) {
     if (UiText* t = _tagline.Get()) t->SetText(creative.Tagline);
     if (UiImage* s = _stripe.Get()) s->SetGradient(creative.Top, creative.Bottom);
     if (RectNode* slot = _iconSlot.Get()) {
-        // Destruction waits for the end of the frame, which comes before drawing: no frame shows both.
-        for (GameObject* old = slot->GetGameObject()->FirstChild(); old; old = old->NextSibling())
-            GameObject::Destroy(old);
-        RectNode* icon = DesktopAdCreative::BuildIcon(creative, slot, slot->Size().y);
-        icon->SetAnchor({0.5f, 0.5f});
+        // The same pyramid in this creative's colours: the icon that stands is repainted, unless the
+        // slot has changed size since it was built (the banner rotates for as long as the game runs).
+        const float side = slot->Size().y;
+        GameObject* standing = slot->GetGameObject()->FirstChild();
+        RectNode* icon = standing && !standing->NextSibling() && !standing->IsDestroyRequested()
+                             ? standing->GetComponent<RectNode>()
+                             : nullptr;
+        if (!icon || icon->Size().x != side || icon->Size().y != side ||
+            !DesktopAdCreative::PaintIcon(creative, icon)) {
+            // Destruction waits for the end of the frame, which comes before drawing: no frame shows both.
+            for (GameObject* old = slot->GetGameObject()->FirstChild(); old; old = old->NextSibling())
+                GameObject::Destroy(old);
+            icon = DesktopAdCreative::BuildIcon(creative, slot, side);
+            icon->SetAnchor({0.5f, 0.5f});
+        }
     }
 }
 

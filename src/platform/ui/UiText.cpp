@@ -183,10 +183,14 @@ Vector2 UiText::Layout(float maxWidth, std::vector<Placed>* out, std::vector<flo
     std::size_t lineStart = 0, breakAt = 0;
     float breakX = 0;
     bool hasBreak = false;
-    std::vector<Placed> local;
-    std::vector<Placed>& placed = out ? *out : local;
-    std::vector<float> widthsLocal;
-    std::vector<float>& widths = lineWidths ? *lineWidths : widthsLocal;
+    // A measure alone lays out into buffers kept for the next one: texts are measured whenever they
+    // change, and a layout never runs inside another.
+    static std::vector<Placed> scratch;
+    static std::vector<float> scratchWidths;
+    std::vector<Placed>& placed = out ? *out : scratch;
+    std::vector<float>& widths = lineWidths ? *lineWidths : scratchWidths;
+    if (!out) placed.clear();
+    if (!lineWidths) widths.clear();
 
     auto endLine = [&](float width) {
         widths.push_back(width);

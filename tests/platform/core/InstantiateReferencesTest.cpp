@@ -126,4 +126,33 @@ TEST_F(InstantiateReferencesTest, SettingsRecordIsCopiedAndRuntimeStateStartsFre
     EXPECT_FALSE(copy->Enabled());
 }
 
+// Tables live one per instantiation, also when one runs inside another (a hook that instantiates),
+// and reuse the storage of finished ones: each answers only for its own records.
+TEST_F(InstantiateReferencesTest, EachTableAnswersForItsOwnRecordsAndTheLatestWins) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    GameObject* x = GameObject::Create("x");
+    GameObject* y = GameObject::Create("y");
+    GameObject* z = GameObject::Create("z");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "fresh tables" : "tables on reused storage");
+        ReferenceMap outer;
+        outer.Add(a, x);
+        outer.Add(b, y);
+        EXPECT_EQ(outer.CopyOf(a), x);
+        {
+            ReferenceMap inner;
+            inner.Add(b, z);
+            EXPECT_EQ(inner.CopyOf(b), z);
+            EXPECT_EQ(inner.CopyOf(a), nullptr);
+        }
+        outer.Add(a, z);  // recorded again after a look-up
+        const struct {
+            const Object* Original;
+            const Object* Copy;
+        } cases[] = {{a, z}, {b, y}, {x, nullptr}, {nullptr, nullptr}};
+        for (const auto& c : cases) EXPECT_EQ(outer.CopyOf(c.Original), c.Copy);
+    }
+}
+
 }  // namespace
