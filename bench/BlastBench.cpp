@@ -95,7 +95,15 @@ public:
 
 /// A bare Bullet world set up as the engine sets up its own.
 struct BulletWorld {
-    btDefaultCollisionConfiguration Configuration;
+    /// Pools of contact manifolds and pair algorithms as large as the engine's collision configuration
+    /// keeps, so that neither side goes to the heap for contacts the other takes from its pool.
+    static btDefaultCollisionConstructionInfo Pools() {
+        btDefaultCollisionConstructionInfo pools;
+        pools.m_defaultMaxPersistentManifoldPoolSize = 16384;
+        pools.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
+        return pools;
+    }
+    btDefaultCollisionConfiguration Configuration{Pools()};
     btCollisionDispatcher Dispatcher{&Configuration};
     btDbvtBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
@@ -305,14 +313,18 @@ public:
         return true;
     }
     void Run() override {
+        Blast();
+        for (int i = 0; i < kSteps; ++i) StepOnce();
+    }
+    void Blast() {
         for (RigidBody* b : _cubes) {
             b->SetConstraints(RigidbodyConstraints::None);
             b->SetIsKinematic(false);
             b->SetUseGravity(true);
             b->AddForce(Impulse(b->Position()), ForceMode::Impulse);
         }
-        for (int i = 0; i < kSteps; ++i) Engine::Loop().RunFrame(kStep);
     }
+    void StepOnce() { Engine::Loop().RunFrame(kStep); }
     Figures Read() const override { return ReadEngine({_cubes.begin(), _cubes.end()}); }
 
 private:
@@ -360,13 +372,17 @@ public:
         return true;
     }
     void Run() override {
+        Blast();
+        _world.Step(kSteps);
+    }
+    void Blast() {
         for (btRigidBody* b : _cubes) {
             SetFree(_world, *b, kMass);
             b->applyCentralImpulse(physics::ToBt(Impulse(physics::FromBt(b->getCenterOfMassPosition()))));
         }
         for (btRigidBody* b : _cubes) OfferAgain(_world, *b);
-        _world.Step(kSteps);
     }
+    void StepOnce() { _world.Step(1); }
     Figures Read() const override { return ReadBullet(_cubes); }
 
 private:
@@ -826,7 +842,7 @@ struct Size {
     int Cubes() const { return Side * Side * Side; }
 };
 
-int g_rounds = 5;
+int g_rounds = 3;
 /// What the last Reference/Growth run measured; printed as a table once every benchmark has run.
 std::vector<Size> g_sizes;
 
@@ -837,17 +853,50 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
+/// Steps each side runs before the other takes its turn.
+constexpr int kStepsPerTurn = 5;
+
+// Both blocks are built, then blasted and stepped side by side: each side runs a turn of steps while the
+// other waits, and goes first in every other turn, so that a change in the machine's load (which moves a
+// whole run by a tenth and more here) falls on both alike. The two are separate worlds that simulate the
+// same thing, so every turn is the same work on both sides.
 template <int Side>
 double Round(Size& size, bool engineFirst) {
-    Figures fe, fb;
+    reference::EngineScene<Side> engine;
+    reference::BulletScene<Side> bullet;
+    engine.Prepare();
+    bullet.Prepare();
     double e = 0, b = 0;
-    if (engineFirst) {
-        e = TimeOnce<reference::EngineScene<Side>>(fe);
-        b = TimeOnce<reference::BulletScene<Side>>(fb);
-    } else {
-        b = TimeOnce<reference::BulletScene<Side>>(fb);
-        e = TimeOnce<reference::EngineScene<Side>>(fe);
-    }
+    const auto time = [](double& total, auto&& work) {
+        const double t0 = bench::ThreadSeconds();
+        work();
+        total += bench::ThreadSeconds() - t0;
+    };
+    const auto turn = [&](bool first, int steps) {
+        const auto engineTurn = [&] {
+            time(e, [&] {
+                if (first) engine.Blast();
+                for (int i = 0; i < steps; ++i) engine.StepOnce();
+            });
+        };
+        const auto bulletTurn = [&] {
+            time(b, [&] {
+                if (first) bullet.Blast();
+                for (int i = 0; i < steps; ++i) bullet.StepOnce();
+            });
+        };
+        if (engineFirst) {
+            engineTurn();
+            bulletTurn();
+        } else {
+            bulletTurn();
+            engineTurn();
+        }
+        engineFirst = !engineFirst;
+    };
+    for (int done = 0; done < kSteps; done += kStepsPerTurn)
+        turn(done == 0, std::min(kStepsPerTurn, kSteps - done));
+    const Figures fe = engine.Read(), fb = bullet.Read();
     size.Engine.push_back(1000 * e / kSteps);
     size.Bullet.push_back(1000 * b / kSteps);
     size.SameEnd =
@@ -913,11 +962,13 @@ void PrintTable() {
         "\nThe reference block as it grows: medians of %zu rounds, ms per step on this thread's CPU clock;\n"
         "growth per cube = ms per step over that at %d cubes, divided by the cubes' ratio (1 = linear)\n",
         first.Engine.size(), first.Cubes());
-    std::printf("%7s %11s %11s %9s %15s %15s %15s %6s\n", "cubes", "engine ms", "bullet ms", "ratio",
-                "engine growth", "bullet growth", "growth ratio", "same");
+    std::printf("%7s %11s %11s %9s %13s %15s %15s %15s %6s\n", "cubes", "engine ms", "bullet ms", "ratio",
+                "(rounds)", "engine growth", "bullet growth", "growth ratio", "same");
     for (const Size& size : g_sizes) {
-        std::printf("%7d %11.2f %11.2f %9.3f", size.Cubes(), Median(size.Engine), Median(size.Bullet),
-                    Median(Over(size.Engine, size.Bullet)));
+        const std::vector<double> ratios = Over(size.Engine, size.Bullet);
+        std::printf("%7d %11.2f %11.2f %9.3f   %.2f-%.2f", size.Cubes(), Median(size.Engine),
+                    Median(size.Bullet), Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()));
         if (&size == &first) {
             std::printf(" %15s %15s %15s", "", "", "");
         } else {
@@ -935,7 +986,7 @@ void PrintTable() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --growth-rounds=N: how many rounds Reference/Growth runs (5 unless given).
+    // --growth-rounds=N: how many rounds Reference/Growth runs (3 unless given).
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--growth-rounds=", 16) != 0) continue;
         growth::g_rounds = std::max(1, std::atoi(argv[i] + 16));
