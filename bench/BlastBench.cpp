@@ -438,7 +438,8 @@ Vector3 BlastPoint(const GameObject& volume) {
 /// frame run, as a stage waits for its shot).
 class GameScene : public BlastScene {
 public:
-    explicit GameScene(bool withVolumes = false) : _withVolumes(withVolumes) {}
+    explicit GameScene(bool withVolumes = false) : _design(&Design(withVolumes)) {}
+    explicit GameScene(const IslandTemplateData& design) : _design(&design) {}
     ~GameScene() override {
         _scene.reset();
         Engine::Reset();
@@ -446,8 +447,9 @@ public:
     bool Prepare() override {
         _scene.reset();
         Engine::Reset();
-        IslandFactory::CreateCubePool(IslandFactory::kCubePoolSize);
-        _scene.emplace(std::vector<IslandBehaviour*>{IslandFactory::BuildTemplate(Design(_withVolumes))});
+        IslandFactory::CreateCubePool(
+            std::max(IslandFactory::kCubePoolSize, static_cast<int>(_design->VoxelVolume.Cubes.size())));
+        _scene.emplace(std::vector<IslandBehaviour*>{IslandFactory::BuildTemplate(*_design)});
         IslandBehaviour* island = _scene->CurrentIsland();
         _volume = island ? island->VoxelVolume() : nullptr;
         if (!_volume) return Fail("the island did not build");
@@ -457,9 +459,10 @@ public:
         return true;
     }
     void Run() override {
-        _volume->Exploder()->Explode(BlastPoint(*_volume->GetGameObject()), nullptr);
+        Blast();
         for (int i = 0; i < kSteps; ++i) Engine::Loop().RunFrame(kStep);
     }
+    void Blast() { _volume->Exploder()->Explode(BlastPoint(*_volume->GetGameObject()), nullptr); }
     Figures Read() const override {
         std::vector<const RigidBody*> cubes;
         for (const WeakRef<RigidBody>& ref : _volume->Exploder()->Rigidbodies())
@@ -473,7 +476,7 @@ private:
         Error = why;
         return false;
     }
-    bool _withVolumes;
+    const IslandTemplateData* _design;
     std::optional<SceneController> _scene;
     VolumeBehaviour* _volume = nullptr;
 };
@@ -482,6 +485,33 @@ class GameWithVolumesScene : public GameScene {
 public:
     GameWithVolumesScene() : GameScene(true) {}
 };
+
+/// The largest shipped design with its cubes replaced by a block of `Side`³ cubes of 0.5 standing where
+/// they stood; its trigger volumes, field and obstacles kept. How the game's blast copes as islands grow.
+template <int Side>
+const IslandTemplateData& GrownDesign() {
+    static const IslandTemplateData grown = [] {
+        IslandTemplateData d = Design(true);
+        Vector3 centre;
+        float base = 1e9f;
+        for (const CubeModel& c : d.VoxelVolume.Cubes) {
+            centre += c.LocalPosition / float(d.VoxelVolume.Cubes.size());
+            base = std::min(base, c.LocalPosition.y - c.Size.y * 0.5f);
+        }
+        d.VoxelVolume.Cubes.clear();
+        const float middle = float(Side - 1) * 0.5f, edge = 0.5f;
+        for (int x = 0; x < Side; ++x)
+            for (int y = 0; y < Side; ++y)
+                for (int z = 0; z < Side; ++z)
+                    d.VoxelVolume.Cubes.push_back(
+                        {{centre.x + (float(x) - middle) * edge, base + (float(y) + 0.5f) * edge,
+                          centre.z + (float(z) - middle) * edge},
+                         {edge, edge, edge},
+                         0});
+        return d;
+    }();
+    return grown;
+}
 
 /// The build alone: the template is made untimed, its copy built into the scene is measured.
 class BuildScene : public BlastScene {
@@ -830,6 +860,47 @@ void RunRatio(benchmark::State& state, const std::string& a, const std::string& 
     state.counters["same_end_state"] = fa.Digest == fb.Digest ? 1 : 0;
 }
 
+// --- the game's island as it grows ---
+
+/// The grown island's blast frame by frame (one physics step each, with the game's logic and no
+/// renderer): the median, the slowest tenth's edge and the slowest frame on this thread's CPU clock, and
+/// the share of frames over the budget of a 60 fps loop.
+template <int Side>
+void RunGrown(benchmark::State& state) {
+    constexpr double kBudgetMs = 1000.0 / 60.0;
+    std::vector<double> frames;
+    Figures figures;
+    for (auto _ : state) {
+        island::GameScene scene(island::GrownDesign<Side>());
+        if (!scene.Prepare()) {
+            state.SkipWithError(scene.Error.c_str());
+            return;
+        }
+        double total = 0;
+        for (int i = 0; i < kSteps; ++i) {
+            const double t0 = bench::ThreadSeconds();
+            if (i == 0) scene.Blast();
+            Engine::Loop().RunFrame(kStep);
+            const double t = bench::ThreadSeconds() - t0;
+            frames.push_back(1000 * t);
+            total += t;
+        }
+        figures = scene.Read();
+        state.SetIterationTime(total);
+    }
+    std::sort(frames.begin(), frames.end());
+    const auto at = [&](double q) {
+        return frames[std::min(frames.size() - 1, std::size_t(q * frames.size()))];
+    };
+    Report(state, "", figures);
+    state.counters["frame_ms_median"] = at(0.5);
+    state.counters["frame_ms_p90"] = at(0.9);
+    state.counters["frame_ms_max"] = frames.back();
+    state.counters["over_budget_share"] =
+        double(frames.end() - std::upper_bound(frames.begin(), frames.end(), kBudgetMs)) /
+        double(frames.size());
+}
+
 // --- the reference block as it grows ---
 
 namespace growth {
@@ -1035,6 +1106,10 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(10);
     scene("Island/WithVolumes", RunScene<GameWithVolumesScene>, 4);
+    // The island grown to 1,000, 2,197 and 4,096 cubes: where the blast leaves the frame's budget.
+    ratio("Island/Grown/10", RunGrown<10>, 2);
+    ratio("Island/Grown/13", RunGrown<13>, 2);
+    ratio("Island/Grown/16", RunGrown<16>, 2);
     scene("Island/Build", RunScene<BuildScene>, 10);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
