@@ -67,10 +67,6 @@ void MarkSolidContacts(BodyState& b) {
     b.Body->setUserIndex(b.Own.PassThrough ? 0 : kMeetsSolids);
 }
 
-bool IsMarked(const btCollisionObject& body) {
-    return body.getUserIndex() == 0 || body.getUserIndex() == kMeetsSolids;
-}
-
 btTransform ObjectPose(const GameObject& o) {
     return btTransform(ToBt(o.Rotation()), ToBt(o.Position()));
 }
@@ -113,24 +109,15 @@ public:
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
             !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
             return false;
-        // Most pairs of a heap of debris are settled on the two objects alone, without their proxies
-        // (elsewhere in memory) being read. A dynamic object is a body; a collider's own object is
-        // static (no body) or kinematic (riding with one). So two dynamic objects are two bodies, neither
-        // a trigger, and Filter passes them unless one lets solids through, which the objects say
-        // themselves; a dynamic body and a static object are met when that object is a trigger, or a
-        // solid and the body meets solids.
+        // Two dynamic objects are two bodies (a collider's own object is static or kinematic), neither a
+        // trigger: Filter would pass them unless one lets solids through, which the objects say
+        // themselves. Most pairs of a heap of debris end here without their proxies (elsewhere in
+        // memory) being read.
         const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
         const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        const bool dynamic0 = !o0->isStaticOrKinematicObject(), dynamic1 = !o1->isStaticOrKinematicObject();
-        if (dynamic0 && dynamic1) {
-            if (o0->getUserIndex() == kMeetsSolids && o1->getUserIndex() == kMeetsSolids) return true;
-        } else if (dynamic0 || dynamic1) {
-            const btCollisionObject* body = dynamic0 ? o0 : o1;
-            const btCollisionObject* other = dynamic0 ? o1 : o0;
-            if (other->isStaticObject() &&
-                (other->hasContactResponse() ? body->getUserIndex() == kMeetsSolids : IsMarked(*body)))
-                return true;
-        }
+        if (!o0->isStaticOrKinematicObject() && !o1->isStaticOrKinematicObject() &&
+            o0->getUserIndex() == kMeetsSolids && o1->getUserIndex() == kMeetsSolids)
+            return true;
         const Proxy* a = ProxyOf(o0);
         const Proxy* b = ProxyOf(o1);
         if (!a || !b) return true;
