@@ -869,6 +869,7 @@ template <int Side>
 void RunGrown(benchmark::State& state) {
     constexpr double kBudgetMs = 1000.0 / 60.0;
     std::vector<double> frames;
+    double blastFrames = 0;
     Figures figures;
     for (auto _ : state) {
         island::GameScene scene(island::GrownDesign<Side>());
@@ -883,6 +884,7 @@ void RunGrown(benchmark::State& state) {
             Engine::Loop().RunFrame(kStep);
             const double t = bench::ThreadSeconds() - t0;
             frames.push_back(1000 * t);
+            if (i == 0) blastFrames += 1000 * t;
             total += t;
         }
         figures = scene.Read();
@@ -893,6 +895,7 @@ void RunGrown(benchmark::State& state) {
         return frames[std::min(frames.size() - 1, std::size_t(q * frames.size()))];
     };
     Report(state, "", figures);
+    state.counters["blast_frame_ms"] = blastFrames / double(state.iterations());
     state.counters["frame_ms_median"] = at(0.5);
     state.counters["frame_ms_p90"] = at(0.9);
     state.counters["frame_ms_max"] = frames.back();
@@ -1106,8 +1109,9 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(10);
     scene("Island/WithVolumes", RunScene<GameWithVolumesScene>, 4);
-    // The island grown to 1,000, 2,197 and 4,096 cubes: where the blast leaves the frame's budget.
+    // The island grown to 1,000, 1,728, 2,197 and 4,096 cubes: where the blast leaves the frame's budget.
     ratio("Island/Grown/10", RunGrown<10>, 2);
+    ratio("Island/Grown/12", RunGrown<12>, 2);
     ratio("Island/Grown/13", RunGrown<13>, 2);
     ratio("Island/Grown/16", RunGrown<16>, 2);
     scene("Island/Build", RunScene<BuildScene>, 10);
