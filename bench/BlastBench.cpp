@@ -869,7 +869,7 @@ template <int Side>
 void RunGrown(benchmark::State& state) {
     constexpr double kBudgetMs = 1000.0 / 60.0;
     std::vector<double> frames;
-    double blastFrames = 0;
+    double blastFrames = 0, explodes = 0;
     Figures figures;
     for (auto _ : state) {
         island::GameScene scene(island::GrownDesign<Side>());
@@ -880,7 +880,10 @@ void RunGrown(benchmark::State& state) {
         double total = 0;
         for (int i = 0; i < kSteps; ++i) {
             const double t0 = bench::ThreadSeconds();
-            if (i == 0) scene.Blast();
+            if (i == 0) {
+                scene.Blast();
+                explodes += 1000 * (bench::ThreadSeconds() - t0);
+            }
             Engine::Loop().RunFrame(kStep);
             const double t = bench::ThreadSeconds() - t0;
             frames.push_back(1000 * t);
@@ -896,6 +899,7 @@ void RunGrown(benchmark::State& state) {
     };
     Report(state, "", figures);
     state.counters["blast_frame_ms"] = blastFrames / double(state.iterations());
+    state.counters["explode_ms"] = explodes / double(state.iterations());
     state.counters["frame_ms_median"] = at(0.5);
     state.counters["frame_ms_p90"] = at(0.9);
     state.counters["frame_ms_max"] = frames.back();
