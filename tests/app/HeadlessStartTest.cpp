@@ -37,7 +37,8 @@ TEST_F(HeadlessStartTest, TheFirstFramesPaintNoGlyphUntilTheAtlasIsRead) {
     const std::uint8_t* pixels = font->Atlas().Pixels();
     EXPECT_EQ(font->Atlas().PendingCells(), 0u);
     std::size_t lit = 0;
-    for (int i = 0; i < font->Atlas().Width() * font->Atlas().Height(); ++i) lit += pixels[i] >= 128 ? 1 : 0;
+    for (int i = 0; i < font->Atlas().Width() * font->Atlas().StoredRows(); ++i)
+        lit += pixels[i] >= 128 ? 1 : 0;
     EXPECT_GT(lit, placed) << "every placed cell holds part of its glyph";
 }
 

@@ -9,11 +9,14 @@
 
 namespace cubeisles {
 namespace {
-constexpr int kFrequency = 44100;
+// The clips' own format (16-bit mono at 22.05 kHz): mixed as they are, they are held as they are, where
+// 44.1 kHz stereo held each four times over (3 MB more with a sound device) for nothing to hear.
+constexpr int kFrequency = 22050;
+constexpr int kOutputChannels = 1;
 // Short sounds over each other (a blast, landings, a firework pair): enough voices that none is cut short.
 constexpr int kChannels = 16;
-// About 12 ms of latency at 44.1 kHz: a tap on a button is heard with it.
-constexpr int kBufferFrames = 512;
+// About 12 ms of latency: a tap on a button is heard with it.
+constexpr int kBufferFrames = 256;
 
 // Only called once Open has found both libraries.
 const SdlLibrary& Sdl() {
@@ -40,7 +43,7 @@ MixerAudioBackend::~MixerAudioBackend() {
 bool MixerAudioBackend::Open() {
     if (_open) return true;
     std::string unavailable;
-    if (!SdlLibrary::Get(&unavailable) || !MixerLibrary::Get(&unavailable)) {
+    if (!SdlLibrary::Get(&unavailable)) {
         PlatformLog::Write(LogKind::Info, "[Audio] No sound library, playing silent: " + unavailable);
         return false;
     }
@@ -49,7 +52,28 @@ bool MixerAudioBackend::Open() {
                            std::string("[Audio] No sound device, playing silent: ") + Sdl().SDL_GetError());
         return false;
     }
-    if (Mixer().Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
+    // The device is asked for before the mixer is loaded: the mixer brings its decoders' libraries
+    // (some thirty, 3 MB resident), which a machine without sound would hold for nothing.
+    SDL_AudioSpec want{};
+    want.freq = kFrequency;
+    want.format = AUDIO_S16SYS;
+    want.channels = kOutputChannels;
+    want.samples = kBufferFrames;
+    const SDL_AudioDeviceID probe = Sdl().SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (probe == 0) {
+        PlatformLog::Write(
+            LogKind::Info,
+            std::string("[Audio] The sound device did not open, playing silent: ") + Sdl().SDL_GetError());
+        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Sdl().SDL_CloseAudioDevice(probe);
+    if (!MixerLibrary::Get(&unavailable)) {
+        PlatformLog::Write(LogKind::Info, "[Audio] No sound library, playing silent: " + unavailable);
+        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    if (Mixer().Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0) {
         PlatformLog::Write(
             LogKind::Info,
             std::string("[Audio] The sound device did not open, playing silent: ") + Sdl().SDL_GetError());

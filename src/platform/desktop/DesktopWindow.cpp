@@ -10,6 +10,7 @@
 #include "platform/desktop/KeyboardInput.h"
 #include "platform/desktop/PointerInput.h"
 #include "platform/desktop/SdlLibrary.h"
+#include "platform/desktop/SoftwareGlGuess.h"
 #include "platform/render/Screen.h"
 
 namespace cubeisles {
@@ -65,6 +66,7 @@ struct DesktopWindow::Impl {
     bool Focused = true;
     bool Paused = false;
     std::vector<SDL_FingerID> Fingers;  ///< index = the finger's pointer id; 0 marks a free slot
+    int WindowsMade = 0;                ///< by the last Open, the kept one included
 
     Vector2 WindowSize() const {
         int w = 0, h = 0;
@@ -132,6 +134,7 @@ struct DesktopWindow::Impl {
             error = Sdl().SDL_GetError();
             return false;
         }
+        ++WindowsMade;
         Context = Sdl().SDL_GL_CreateContext(Window);
         if (Context && Sdl().SDL_GL_MakeCurrent(Window, Context) == 0) {
             const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -202,23 +205,31 @@ bool DesktopWindow::Open(const WindowSettings& settings) {
     }
     w.SdlStarted = true;
     // Try GLX first, then EGL (some X servers, Xvfb among them, offer ES contexts only through one of
-    // them), each with multisampling and then without.
+    // them), each with multisampling and then without. A software rasterizer pays every sample on the
+    // CPU (four samples take 2.5 times the frame of none under llvmpipe, more than the whole rest of the
+    // game; the shaders draw the cube edges smooth themselves), so it gets `SoftwareSamples`. Where that
+    // is known before any window exists, the window is made once with them: a window made and dropped
+    // costs a context, its compiled shaders and a multisampled picture, 0.3 s of CPU and 2 MB at start.
+    // The guess is checked once the context says what it is, and a wrong one is made right.
+    const bool expectCpu = settings.Samples != settings.SoftwareSamples && GlExpectedOnCpu();
+    const int firstSamples = expectCpu ? settings.SoftwareSamples : settings.Samples;
     std::string error;
     bool opened = false;
+    w.WindowsMade = 0;
     for (bool egl : {false, true}) {
         if (egl) {
             Sdl().SDL_GL_UnloadLibrary();
             Sdl().SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
         }
-        opened = w.TryCreate(settings, settings.Samples, error);
-        if (!opened && settings.Samples > 0) opened = w.TryCreate(settings, 0, error);
-        if (opened && w.Multisampling() != settings.SoftwareSamples && w.SoftwareRasterizer()) {
-            // A software rasterizer pays every sample on the CPU: four samples take 2.5 times the frame
-            // of none under llvmpipe, more than the whole rest of the game. The shaders draw the cube
-            // edges smooth themselves, so the window goes without.
-            w.Destroy();
-            opened = w.TryCreate(settings, settings.SoftwareSamples, error);
-            if (!opened && settings.SoftwareSamples > 0) opened = w.TryCreate(settings, 0, error);
+        opened = w.TryCreate(settings, firstSamples, error);
+        if (!opened && firstSamples > 0) opened = w.TryCreate(settings, 0, error);
+        if (opened && w.SoftwareRasterizer() != expectCpu) {
+            const int wanted = expectCpu ? settings.Samples : settings.SoftwareSamples;
+            if (w.Multisampling() != wanted) {
+                w.Destroy();
+                opened = w.TryCreate(settings, wanted, error);
+                if (!opened && wanted > 0) opened = w.TryCreate(settings, 0, error);
+            }
         }
         if (opened) break;
     }
@@ -367,6 +378,10 @@ void DesktopWindow::SetFullScreen(bool fullScreen) {
     if (Sdl().SDL_SetWindowFullscreen(w.Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         LogWindow(LogKind::Warning, std::string("could not change full screen: ") + Sdl().SDL_GetError());
     w.ReportSize();
+}
+
+int DesktopWindow::WindowsMadeToOpen() const {
+    return _impl->WindowsMade;
 }
 
 int DesktopWindow::Samples() const {

@@ -54,6 +54,9 @@ public:
     std::string Describe() const;
     /// The samples per pixel of the window's picture (0: no multisampling).
     int Samples() const;
+    /// How many windows the last Open made, the one it kept included: 1 unless a first try was refused
+    /// or had to be made again for the rasterizer it found.
+    int WindowsMadeToOpen() const;
 
 private:
     struct Impl;

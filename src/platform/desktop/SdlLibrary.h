@@ -8,15 +8,14 @@
 
 namespace cubeisles {
 
-#define CUBEISLES_SDL_FUNCTIONS(X)                                                                      \
-    X(SDL_CreateWindow)                                                                                 \
-    X(SDL_DestroyWindow)                                                                                \
-    X(SDL_GL_CreateContext)                                                                             \
-    X(SDL_GL_DeleteContext) X(SDL_GL_GetCurrentContext) X(SDL_GL_GetDrawableSize) X(SDL_GL_MakeCurrent) \
-        X(SDL_GL_ResetAttributes) X(SDL_GL_SetAttribute) X(SDL_GL_SetSwapInterval) X(SDL_GL_SwapWindow) \
-            X(SDL_GL_UnloadLibrary) X(SDL_GetError) X(SDL_GetWindowFlags) X(SDL_GetWindowSize)          \
-                X(SDL_InitSubSystem) X(SDL_PollEvent) X(SDL_Quit) X(SDL_QuitSubSystem) X(SDL_SetHint)   \
-                    X(SDL_SetWindowFullscreen) X(SDL_SetWindowSize)
+#define CUBEISLES_SDL_FUNCTIONS(X)                                                                          \
+    X(SDL_CreateWindow)                                                                                     \
+    X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice) X(SDL_DestroyWindow) X(SDL_GL_CreateContext)             \
+        X(SDL_GL_DeleteContext) X(SDL_GL_GetCurrentContext) X(SDL_GL_GetDrawableSize) X(SDL_GL_MakeCurrent) \
+            X(SDL_GL_ResetAttributes) X(SDL_GL_SetAttribute) X(SDL_GL_SetSwapInterval) X(SDL_GL_SwapWindow) \
+                X(SDL_GL_UnloadLibrary) X(SDL_GetError) X(SDL_GetWindowFlags) X(SDL_GetWindowSize)          \
+                    X(SDL_InitSubSystem) X(SDL_PollEvent) X(SDL_Quit) X(SDL_QuitSubSystem) X(SDL_SetHint)   \
+                        X(SDL_SetWindowFullscreen) X(SDL_SetWindowSize)
 
 struct SdlLibrary {
 #define CUBEISLES_SDL_MEMBER(name) decltype(&::name) name = nullptr;

@@ -123,6 +123,7 @@ struct SpriteTexture {
 struct AtlasTexture {
     GLuint Name = 0;
     std::uint64_t Version = 0;
+    int Height = 0;
 };
 
 }  // namespace
@@ -276,11 +277,21 @@ GLuint GlUiBackend::Gl::AtlasName(const GlyphAtlas* atlas) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int yMin = 0, yMax = 0;
     atlas->TakeDirtyRows(yMin, yMax);
+    if (t.Name && t.Height != atlas->Height()) {
+        // The atlas grew: a texture of its new size, with everything it holds.
+        glDeleteTextures(1, &t.Name);
+        t.Name = 0;
+    }
     if (!t.Name) {
+        t.Height = atlas->Height();
         glGenTextures(1, &t.Name);
         glBindTexture(GL_TEXTURE_2D, t.Name);
+        // Only the rows the atlas holds are sent: the rest is never sampled, and is not copied.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->Width(), atlas->Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                     atlas->Pixels());
+                     nullptr);
+        if (const std::uint8_t* pixels = atlas->Pixels(); pixels && atlas->StoredRows() > 0)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas->Width(), atlas->StoredRows(), GL_RED,
+                            GL_UNSIGNED_BYTE, pixels);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -6,18 +6,19 @@
 namespace cubeisles {
 namespace {
 constexpr int kGap = 1;  // keeps bilinear sampling of one cell from reaching into the next
-}
+constexpr int kRowStep = 64;
+}  // namespace
 
 GlyphAtlas::GlyphAtlas() = default;
 
 bool GlyphAtlas::Allocate(int w, int h, int& x, int& y) {
-    if (w + kGap > kSize || h + kGap > kSize) return false;
-    if (_shelfX + w + kGap > kSize) {
+    if (w + kGap > kWidth || h + kGap > _height) return false;
+    if (_shelfX + w + kGap > kWidth) {
         _shelfY += _shelfH;
         _shelfX = 0;
         _shelfH = 0;
     }
-    if (_shelfY + h + kGap > kSize) return false;
+    if (_shelfY + h + kGap > _height) return false;
     x = _shelfX;
     y = _shelfY;
     _shelfX += w + kGap;
@@ -25,27 +26,36 @@ bool GlyphAtlas::Allocate(int w, int h, int& x, int& y) {
     return true;
 }
 
+void GlyphAtlas::HoldRows(int rows) const {
+    if (rows <= StoredRows()) return;
+    // In steps of 64 rows: a few growths a session.
+    rows = std::min(_height, (rows + kRowStep - 1) / kRowStep * kRowStep);
+    _pixels.resize(static_cast<std::size_t>(rows) * kWidth, 0);
+}
+
 std::uint8_t* GlyphAtlas::Row(int x, int y) const {
-    if (_pixels.empty()) _pixels.assign(static_cast<std::size_t>(kSize) * kSize, 0);
-    return &_pixels[static_cast<std::size_t>(y) * kSize + x];
+    HoldRows(y + 1);
+    return &_pixels[static_cast<std::size_t>(y) * kWidth + x];
 }
 
 void GlyphAtlas::Write(int x, int y, int w, int h, const std::uint8_t* pixels) {
     for (int row = 0; row < h; ++row)
         std::memcpy(Row(x, y + row), pixels + static_cast<std::size_t>(row) * w, static_cast<std::size_t>(w));
     _dirtyMin = std::min(_dirtyMin, y);
-    _dirtyMax = std::max(_dirtyMax, y + h);
+    _dirtyMax = std::max(_dirtyMax, std::min(_height, y + h + kGap));
     ++_version;
 }
 
 void GlyphAtlas::Reserve(int x, int y, int w, int h, std::uint64_t key) {
     _pending.push_back({x, y, w, h, key});
     _dirtyMin = std::min(_dirtyMin, y);
-    _dirtyMax = std::max(_dirtyMax, y + h);
+    // The empty row under the cell too, which its bilinear sampling reaches.
+    _dirtyMax = std::max(_dirtyMax, std::min(_height, y + h + kGap));
     ++_version;
 }
 
 void GlyphAtlas::PaintPending() const {
+    HoldRows(_dirtyMax);
     if (_pending.empty()) return;
     // Taken first: a painter that reads the atlas back must not paint the same cells twice.
     std::vector<Pending> pending;
@@ -63,8 +73,7 @@ void GlyphAtlas::PaintPending() const {
 
 const std::uint8_t* GlyphAtlas::Pixels() const {
     PaintPending();
-    Row(0, 0);
-    return _pixels.data();
+    return _pixels.empty() ? nullptr : _pixels.data();
 }
 
 void GlyphAtlas::Clear() {
@@ -72,16 +81,23 @@ void GlyphAtlas::Clear() {
     _pending.clear();
     _shelfX = _shelfY = _shelfH = 0;
     _dirtyMin = 0;
-    _dirtyMax = kSize;
+    _dirtyMax = StoredRows();
     ++_version;
     ++_generation;
+}
+
+bool GlyphAtlas::Grow() {
+    if (_height >= kMaxHeight) return false;
+    Clear();
+    _height = std::min(kMaxHeight, _height * 2);
+    return true;
 }
 
 void GlyphAtlas::TakeDirtyRows(int& yMin, int& yMax) const {
     PaintPending();
     yMin = _dirtyMin;
     yMax = _dirtyMax;
-    _dirtyMin = kSize;
+    _dirtyMin = kMaxHeight;
     _dirtyMax = 0;
 }
 

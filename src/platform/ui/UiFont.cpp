@@ -147,9 +147,13 @@ const AtlasGlyph* UiFont::Glyph(int glyph, int pixelSize) {
         const int xoff = x0 - padding, yoff = y0 - padding;
         int x = 0, y = 0;
         if (!_atlas.Allocate(w, h, x, y)) {
-            PlatformLog::Write(LogKind::Warning,
-                               "UiFont: glyph atlas of " + _path + " is full; starting it over");
-            _atlas.Clear();
+            // Full: a taller atlas while it may grow, else the same one started over. Either way its
+            // cells are gone and every text lays its glyphs out again.
+            if (!_atlas.Grow()) {
+                PlatformLog::Write(LogKind::Warning,
+                                   "UiFont: glyph atlas of " + _path + " is full; starting it over");
+                _atlas.Clear();
+            }
             _cells.clear();
             return nullptr;
         }
@@ -157,8 +161,8 @@ const AtlasGlyph* UiFont::Glyph(int glyph, int pixelSize) {
         const float inv = 1.0f / static_cast<float>(pixelSize);
         cell.Empty = false;
         cell.Quad = {xoff * inv, -(yoff + h) * inv, (xoff + w) * inv, -yoff * inv};
-        const float size = static_cast<float>(_atlas.Width());
-        cell.Uv = {x / size, y / size, (x + w) / size, (y + h) / size};
+        const float width = static_cast<float>(_atlas.Width()), height = static_cast<float>(_atlas.Height());
+        cell.Uv = {x / width, y / height, (x + w) / width, (y + h) / height};
     }
     return &_cells.emplace(key, cell).first->second;
 }

@@ -1,5 +1,6 @@
 // The window's multisampling: what it asks for on a GPU, and what it keeps on a software rasterizer,
-// where every sample is paid on the CPU. Each window opens in a child process, as the other GL tests do.
+// where every sample is paid on the CPU; made at the first try where the X server tells which it is.
+// Each window opens in a child process, as the other GL tests do.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,12 +10,13 @@
 #include <string>
 
 #include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/SoftwareGlGuess.h"
 
 namespace cubeisles {
 namespace {
 
 /// The exit code of a child that opens a hidden window: 1 when it could not, else 2 + its samples
-/// * 2 + 1 when the GL draws on the CPU.
+/// * 2 + 1 when the GL draws on the CPU, + 64 when it took more than one window to open.
 int OpenAndReport(int samples, int softwareSamples) {
     DesktopWindow window;
     WindowSettings settings;
@@ -29,7 +31,8 @@ int OpenAndReport(int samples, int softwareSamples) {
     const bool software = gl.find("llvmpipe") != std::string::npos ||
                           gl.find("softpipe") != std::string::npos ||
                           gl.find("SwiftShader") != std::string::npos;
-    const int code = 2 + window.Samples() * 2 + (software ? 1 : 0);
+    const int code =
+        2 + window.Samples() * 2 + (software ? 1 : 0) + (window.WindowsMadeToOpen() > 1 ? 64 : 0);
     window.Close();
     return code;
 }
@@ -49,7 +52,8 @@ TEST(DesktopWindowTest, ASoftwareRasterizerGetsItsOwnMultisamplingAndAGpuTheOneA
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
-        const int code = WEXITSTATUS(status);
+        const int code = WEXITSTATUS(status) % 64;
+        const bool madeAgain = WEXITSTATUS(status) >= 64;
         ASSERT_GE(code, 2) << "the window did not open";
         const bool software = (code - 2) % 2 == 1;
         const int got = (code - 2) / 2;
@@ -63,7 +67,30 @@ TEST(DesktopWindowTest, ASoftwareRasterizerGetsItsOwnMultisamplingAndAGpuTheOneA
         if (software && c.SoftwareSamples == 4) {
             EXPECT_EQ(got, 4) << "llvmpipe draws four samples";
         }
+        // An X server without direct rendering (Xvfb) is known to mean a software rasterizer before any
+        // window exists, so the first window is the one kept.
+        if (XServerWithoutDirectRendering(display)) {
+            EXPECT_TRUE(software) << "Mesa drew on a GPU through a server without direct rendering";
+            EXPECT_FALSE(madeAgain) << "the window was made twice";
+        }
     }
+}
+
+TEST(SoftwareGlGuessTest, MesasSoftwareSwitchAndADisplayThatCannotBeAsked) {
+    struct Case {
+        const char* Value;
+        bool Forced;
+    };
+    for (const Case c : {Case{nullptr, false}, Case{"", false}, Case{"1", true}, Case{"true", true},
+                         Case{"YES", true}, Case{"y", true}, Case{"0", false}, Case{"false", false},
+                         Case{"no", false}, Case{"2", false}, Case{"on", false}}) {
+        SCOPED_TRACE(c.Value ? c.Value : "unset");
+        EXPECT_EQ(SoftwareGlForced(c.Value), c.Forced);
+    }
+    // No display to ask, or one that does not answer: nothing is known, so nothing is assumed.
+    EXPECT_FALSE(XServerWithoutDirectRendering(nullptr));
+    EXPECT_FALSE(XServerWithoutDirectRendering(""));
+    EXPECT_FALSE(XServerWithoutDirectRendering(":65000"));
 }
 
 }  // namespace
