@@ -23,6 +23,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -64,6 +68,16 @@ struct Figures {
     int Cubes = 0;
     int Awake = 0;
     double MeanHeight = 0;
+    /// Of every cube's position, bit for bit and in order: equal only when two runs ended in one state.
+    std::uint64_t Digest = 14695981039346656037ull;
+
+    void Add(Vector3 position) {
+        for (float v : {position.x, position.y, position.z}) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            Digest = (Digest ^ bits) * 1099511628211ull;
+        }
+    }
 };
 
 /// One benchmark scene: Prepare builds it (untimed), Run is what is measured, Read tells what came of it.
@@ -81,7 +95,15 @@ public:
 
 /// A bare Bullet world set up as the engine sets up its own.
 struct BulletWorld {
-    btDefaultCollisionConfiguration Configuration;
+    /// Pools of contact manifolds and pair algorithms as large as the engine's collision configuration
+    /// keeps, so that neither side goes to the heap for contacts the other takes from its pool.
+    static btDefaultCollisionConstructionInfo Pools() {
+        btDefaultCollisionConstructionInfo pools;
+        pools.m_defaultMaxPersistentManifoldPoolSize = 16384;
+        pools.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
+        return pools;
+    }
+    btDefaultCollisionConfiguration Configuration{Pools()};
     btCollisionDispatcher Dispatcher{&Configuration};
     btDbvtBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
@@ -94,6 +116,24 @@ struct BulletWorld {
     void Step(int steps) {
         for (int i = 0; i < steps; ++i) World.stepSimulation(kStep, 0, kStep);
     }
+
+    /// Pairs with no dynamic body on either side are never made: kinematic and static objects are filed
+    /// beside one another without meeting, as a program on Bullet would file a frozen block and its ground.
+    void FilterPairsWithoutDynamicBody() {
+        Broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&_dynamicOnly);
+    }
+
+private:
+    struct DynamicOnly : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+                !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+                return false;
+            const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+            const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+            return !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
+        }
+    } _dynamicOnly;
 };
 
 // btDefaultMotionState plus the cap on turning speed that RigidBody has (Bullet has none), applied where
@@ -171,12 +211,39 @@ void MakeDynamic(btDiscreteDynamicsWorld& world, btRigidBody& body, float mass, 
     body.activate(true);
 }
 
+/// A frozen kinematic body set free where it is filed: given its mass, made dynamic with gravity and woken.
+/// Its pairs are found by OfferAgain, once every body of the blast is free.
+void SetFree(BulletWorld& world, btRigidBody& body, float mass) {
+    btVector3 inertia(0, 0, 0);
+    const btScalar m = std::max(mass, physics::kMinMass);
+    body.getCollisionShape()->calculateLocalInertia(m, inertia);
+    body.setMassProps(m, inertia);
+    body.setCollisionFlags(body.getCollisionFlags() &
+                           ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+    body.updateInertiaTensor();
+    body.setLinearFactor(btVector3(1, 1, 1));
+    body.setAngularFactor(btVector3(1, 1, 1));
+    body.setGravity(world.World.getGravity());
+    body.activate(true);
+}
+
+/// Offers a body's box to the broadphase again, so that the pairs the filter turned away while it was
+/// kinematic are made now that it is dynamic.
+void OfferAgain(BulletWorld& world, btRigidBody& body) {
+    btVector3 lo, hi;
+    body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    world.Broadphase.setAabbForceUpdate(body.getBroadphaseHandle(), lo - margin, hi + margin,
+                                        &world.Dispatcher);
+}
+
 Figures ReadBullet(const std::vector<btRigidBody*>& cubes) {
     Figures f;
     for (const btRigidBody* b : cubes) {
         ++f.Cubes;
         f.Awake += b->isActive() ? 1 : 0;
         f.MeanHeight += b->getCenterOfMassPosition().y();
+        f.Add(physics::FromBt(b->getCenterOfMassPosition()));
     }
     if (f.Cubes) f.MeanHeight /= f.Cubes;
     return f;
@@ -189,6 +256,7 @@ Figures ReadEngine(const std::vector<const RigidBody*>& cubes) {
         ++f.Cubes;
         f.Awake += b->IsSleeping() ? 0 : 1;
         f.MeanHeight += b->WorldCenterOfMass().y;
+        f.Add(b->WorldCenterOfMass());
     }
     if (f.Cubes) f.MeanHeight /= f.Cubes;
     return f;
@@ -245,14 +313,18 @@ public:
         return true;
     }
     void Run() override {
+        Blast();
+        for (int i = 0; i < kSteps; ++i) StepOnce();
+    }
+    void Blast() {
         for (RigidBody* b : _cubes) {
             b->SetConstraints(RigidbodyConstraints::None);
             b->SetIsKinematic(false);
             b->SetUseGravity(true);
             b->AddForce(Impulse(b->Position()), ForceMode::Impulse);
         }
-        for (int i = 0; i < kSteps; ++i) Engine::Loop().RunFrame(kStep);
     }
+    void StepOnce() { Engine::Loop().RunFrame(kStep); }
     Figures Read() const override { return ReadEngine({_cubes.begin(), _cubes.end()}); }
 
 private:
@@ -268,6 +340,7 @@ public:
         _world.World.removeCollisionObject(_ground.get());
     }
     bool Prepare() override {
+        _world.FilterPairsWithoutDynamicBody();
         const btVector3 groundHalf = physics::ToBt(kGroundSize * 0.5f);
         _groundShape = std::make_unique<btBoxShape>(groundHalf);
         physics::SizeBox(*_groundShape, groundHalf);
@@ -289,7 +362,8 @@ public:
                     body->setGravity(btVector3(0, 0, 0));
                     body->setLinearFactor(btVector3(0, 0, 0));
                     body->setAngularFactor(btVector3(0, 0, 0));
-                    _world.World.addRigidBody(body.get());
+                    _world.World.addRigidBody(body.get(), btBroadphaseProxy::DefaultFilter,
+                                              btBroadphaseProxy::AllFilter);
                     body->setActivationState(ISLAND_SLEEPING);
                     _cubes.push_back(body.get());
                     _bodies.push_back(std::move(body));
@@ -298,13 +372,17 @@ public:
         return true;
     }
     void Run() override {
-        for (btRigidBody* b : _cubes) {
-            MakeDynamic(_world.World, *b, kMass, btBroadphaseProxy::DefaultFilter,
-                        btBroadphaseProxy::AllFilter);
-            b->applyCentralImpulse(physics::ToBt(Impulse(physics::FromBt(b->getCenterOfMassPosition()))));
-        }
+        Blast();
         _world.Step(kSteps);
     }
+    void Blast() {
+        for (btRigidBody* b : _cubes) {
+            SetFree(_world, *b, kMass);
+            b->applyCentralImpulse(physics::ToBt(Impulse(physics::FromBt(b->getCenterOfMassPosition()))));
+        }
+        for (btRigidBody* b : _cubes) OfferAgain(_world, *b);
+    }
+    void StepOnce() { _world.Step(1); }
     Figures Read() const override { return ReadBullet(_cubes); }
 
 private:
@@ -360,7 +438,8 @@ Vector3 BlastPoint(const GameObject& volume) {
 /// frame run, as a stage waits for its shot).
 class GameScene : public BlastScene {
 public:
-    explicit GameScene(bool withVolumes = false) : _withVolumes(withVolumes) {}
+    explicit GameScene(bool withVolumes = false) : _design(&Design(withVolumes)) {}
+    explicit GameScene(const IslandTemplateData& design) : _design(&design) {}
     ~GameScene() override {
         _scene.reset();
         Engine::Reset();
@@ -368,8 +447,9 @@ public:
     bool Prepare() override {
         _scene.reset();
         Engine::Reset();
-        IslandFactory::CreateCubePool(IslandFactory::kCubePoolSize);
-        _scene.emplace(std::vector<IslandBehaviour*>{IslandFactory::BuildTemplate(Design(_withVolumes))});
+        IslandFactory::CreateCubePool(
+            std::max(IslandFactory::kCubePoolSize, static_cast<int>(_design->VoxelVolume.Cubes.size())));
+        _scene.emplace(std::vector<IslandBehaviour*>{IslandFactory::BuildTemplate(*_design)});
         IslandBehaviour* island = _scene->CurrentIsland();
         _volume = island ? island->VoxelVolume() : nullptr;
         if (!_volume) return Fail("the island did not build");
@@ -379,9 +459,10 @@ public:
         return true;
     }
     void Run() override {
-        _volume->Exploder()->Explode(BlastPoint(*_volume->GetGameObject()), nullptr);
+        Blast();
         for (int i = 0; i < kSteps; ++i) Engine::Loop().RunFrame(kStep);
     }
+    void Blast() { _volume->Exploder()->Explode(BlastPoint(*_volume->GetGameObject()), nullptr); }
     Figures Read() const override {
         std::vector<const RigidBody*> cubes;
         for (const WeakRef<RigidBody>& ref : _volume->Exploder()->Rigidbodies())
@@ -395,7 +476,7 @@ private:
         Error = why;
         return false;
     }
-    bool _withVolumes;
+    const IslandTemplateData* _design;
     std::optional<SceneController> _scene;
     VolumeBehaviour* _volume = nullptr;
 };
@@ -404,6 +485,33 @@ class GameWithVolumesScene : public GameScene {
 public:
     GameWithVolumesScene() : GameScene(true) {}
 };
+
+/// The largest shipped design with its cubes replaced by a block of `Side`³ cubes of 0.5 standing where
+/// they stood; its trigger volumes, field and obstacles kept. How the game's blast copes as islands grow.
+template <int Side>
+const IslandTemplateData& GrownDesign() {
+    static const IslandTemplateData grown = [] {
+        IslandTemplateData d = Design(true);
+        Vector3 centre;
+        float base = 1e9f;
+        for (const CubeModel& c : d.VoxelVolume.Cubes) {
+            centre += c.LocalPosition / float(d.VoxelVolume.Cubes.size());
+            base = std::min(base, c.LocalPosition.y - c.Size.y * 0.5f);
+        }
+        d.VoxelVolume.Cubes.clear();
+        const float middle = float(Side - 1) * 0.5f, edge = 0.5f;
+        for (int x = 0; x < Side; ++x)
+            for (int y = 0; y < Side; ++y)
+                for (int z = 0; z < Side; ++z)
+                    d.VoxelVolume.Cubes.push_back(
+                        {{centre.x + (float(x) - middle) * edge, base + (float(y) + 0.5f) * edge,
+                          centre.z + (float(z) - middle) * edge},
+                         {edge, edge, edge},
+                         0});
+        return d;
+    }();
+    return grown;
+}
 
 /// The build alone: the template is made untimed, its copy built into the scene is measured.
 class BuildScene : public BlastScene {
@@ -749,11 +857,221 @@ void RunRatio(benchmark::State& state, const std::string& a, const std::string& 
         state, a, [&fa] { return TimeOnce<A>(fa); }, b, [&fb] { return TimeOnce<B>(fb); });
     Report(state, a + "_", fa);
     Report(state, b + "_", fb);
+    state.counters["same_end_state"] = fa.Digest == fb.Digest ? 1 : 0;
 }
+
+// --- the game's island as it grows ---
+
+/// The grown island's blast frame by frame (one physics step each, with the game's logic and no
+/// renderer): the median, the slowest tenth's edge and the slowest frame on this thread's CPU clock, and
+/// the share of frames over the budget of a 60 fps loop.
+template <int Side>
+void RunGrown(benchmark::State& state) {
+    constexpr double kBudgetMs = 1000.0 / 60.0;
+    std::vector<double> frames;
+    double blastFrames = 0, explodes = 0;
+    Figures figures;
+    for (auto _ : state) {
+        island::GameScene scene(island::GrownDesign<Side>());
+        if (!scene.Prepare()) {
+            state.SkipWithError(scene.Error.c_str());
+            return;
+        }
+        double total = 0;
+        for (int i = 0; i < kSteps; ++i) {
+            const double t0 = bench::ThreadSeconds();
+            if (i == 0) {
+                scene.Blast();
+                explodes += 1000 * (bench::ThreadSeconds() - t0);
+            }
+            Engine::Loop().RunFrame(kStep);
+            const double t = bench::ThreadSeconds() - t0;
+            frames.push_back(1000 * t);
+            if (i == 0) blastFrames += 1000 * t;
+            total += t;
+        }
+        figures = scene.Read();
+        state.SetIterationTime(total);
+    }
+    std::sort(frames.begin(), frames.end());
+    const auto at = [&](double q) {
+        return frames[std::min(frames.size() - 1, std::size_t(q * frames.size()))];
+    };
+    Report(state, "", figures);
+    state.counters["blast_frame_ms"] = blastFrames / double(state.iterations());
+    state.counters["explode_ms"] = explodes / double(state.iterations());
+    state.counters["frame_ms_median"] = at(0.5);
+    state.counters["frame_ms_p90"] = at(0.9);
+    state.counters["frame_ms_max"] = frames.back();
+    state.counters["over_budget_share"] =
+        double(frames.end() - std::upper_bound(frames.begin(), frames.end(), kBudgetMs)) /
+        double(frames.size());
+}
+
+// --- the reference block as it grows ---
+
+namespace growth {
+
+/// One size of the block: ms per step through the engine and in bare Bullet, one figure per round.
+struct Size {
+    int Side = 0;
+    std::vector<double> Engine, Bullet;
+    bool SameEnd = true;  ///< both ended every round in the same state, bit for bit
+    int Cubes() const { return Side * Side * Side; }
+};
+
+int g_rounds = 3;
+/// What the last Reference/Growth run measured; printed as a table once every benchmark has run.
+std::vector<Size> g_sizes;
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+/// Steps each side runs before the other takes its turn.
+constexpr int kStepsPerTurn = 5;
+
+// Both blocks are built, then blasted and stepped side by side: each side runs a turn of steps while the
+// other waits, and goes first in every other turn, so that a change in the machine's load (which moves a
+// whole run by a tenth and more here) falls on both alike. The two are separate worlds that simulate the
+// same thing, so every turn is the same work on both sides.
+template <int Side>
+double Round(Size& size, bool engineFirst) {
+    reference::EngineScene<Side> engine;
+    reference::BulletScene<Side> bullet;
+    engine.Prepare();
+    bullet.Prepare();
+    double e = 0, b = 0;
+    const auto time = [](double& total, auto&& work) {
+        const double t0 = bench::ThreadSeconds();
+        work();
+        total += bench::ThreadSeconds() - t0;
+    };
+    const auto turn = [&](bool first, int steps) {
+        const auto engineTurn = [&] {
+            time(e, [&] {
+                if (first) engine.Blast();
+                for (int i = 0; i < steps; ++i) engine.StepOnce();
+            });
+        };
+        const auto bulletTurn = [&] {
+            time(b, [&] {
+                if (first) bullet.Blast();
+                for (int i = 0; i < steps; ++i) bullet.StepOnce();
+            });
+        };
+        if (engineFirst) {
+            engineTurn();
+            bulletTurn();
+        } else {
+            bulletTurn();
+            engineTurn();
+        }
+        engineFirst = !engineFirst;
+    };
+    for (int done = 0; done < kSteps; done += kStepsPerTurn)
+        turn(done == 0, std::min(kStepsPerTurn, kSteps - done));
+    const Figures fe = engine.Read(), fb = bullet.Read();
+    size.Engine.push_back(1000 * e / kSteps);
+    size.Bullet.push_back(1000 * b / kSteps);
+    size.SameEnd =
+        size.SameEnd && fe.Cubes == size.Cubes() && fb.Cubes == size.Cubes() && fe.Digest == fb.Digest;
+    return e + b;
+}
+
+/// Per round: ms per step at this size over that at the first size, per cube (1 is linear in the cubes).
+std::vector<double> Growth(const std::vector<double>& at, const std::vector<double>& first, double cubes) {
+    std::vector<double> g;
+    for (std::size_t r = 0; r < at.size(); ++r) g.push_back(at[r] / first[r] / cubes);
+    return g;
+}
+
+std::vector<double> Over(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> q;
+    for (std::size_t r = 0; r < a.size(); ++r) q.push_back(a[r] / b[r]);
+    return q;
+}
+
+// Every size both ways in every round; each side goes first in every other round and the sizes run
+// smallest first in one round and largest first in the next, so that a change in the machine's load falls
+// on both sides and on every size alike.
+void Run(benchmark::State& state) {
+    g_sizes = {Size{10}, Size{13}, Size{16}};
+    bool engineFirst = true, smallestFirst = true;
+    for (auto _ : state) {
+        double seconds = 0;
+        const auto run = [&](std::size_t i) {
+            Size& size = g_sizes[i];
+            seconds += size.Side == 10   ? Round<10>(size, engineFirst)
+                       : size.Side == 13 ? Round<13>(size, engineFirst)
+                                         : Round<16>(size, engineFirst);
+        };
+        for (std::size_t i = 0; i < g_sizes.size(); ++i) run(smallestFirst ? i : g_sizes.size() - 1 - i);
+        engineFirst = !engineFirst;
+        smallestFirst = !smallestFirst;
+        state.SetIterationTime(seconds);
+    }
+    const Size& first = g_sizes.front();
+    bool same = true;
+    for (const Size& size : g_sizes) {
+        const std::string n = std::to_string(size.Side);
+        state.counters["engine_ms_" + n] = Median(size.Engine);
+        state.counters["bullet_ms_" + n] = Median(size.Bullet);
+        state.counters["ratio_" + n] = Median(Over(size.Engine, size.Bullet));
+        same = same && size.SameEnd;
+        if (&size == &first) continue;
+        const double cubes = double(size.Cubes()) / first.Cubes();
+        const std::vector<double> e = Growth(size.Engine, first.Engine, cubes);
+        const std::vector<double> b = Growth(size.Bullet, first.Bullet, cubes);
+        state.counters["engine_growth_" + n] = Median(e);
+        state.counters["bullet_growth_" + n] = Median(b);
+        state.counters["growth_ratio_" + n] = Median(Over(e, b));
+    }
+    state.counters["same_end_state"] = same ? 1 : 0;
+}
+
+void PrintTable() {
+    if (g_sizes.empty() || g_sizes.front().Engine.empty()) return;
+    const Size& first = g_sizes.front();
+    std::printf(
+        "\nThe reference block as it grows: medians of %zu rounds, ms per step on this thread's CPU clock;\n"
+        "growth per cube = ms per step over that at %d cubes, divided by the cubes' ratio (1 = linear)\n",
+        first.Engine.size(), first.Cubes());
+    std::printf("%7s %11s %11s %9s %13s %15s %15s %15s %6s\n", "cubes", "engine ms", "bullet ms", "ratio",
+                "(rounds)", "engine growth", "bullet growth", "growth ratio", "same");
+    for (const Size& size : g_sizes) {
+        const std::vector<double> ratios = Over(size.Engine, size.Bullet);
+        std::printf("%7d %11.2f %11.2f %9.3f   %.2f-%.2f", size.Cubes(), Median(size.Engine),
+                    Median(size.Bullet), Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()));
+        if (&size == &first) {
+            std::printf(" %15s %15s %15s", "", "", "");
+        } else {
+            const double cubes = double(size.Cubes()) / first.Cubes();
+            const std::vector<double> e = Growth(size.Engine, first.Engine, cubes);
+            const std::vector<double> b = Growth(size.Bullet, first.Bullet, cubes);
+            std::printf(" %15.3f %15.3f %15.3f", Median(e), Median(b), Median(Over(e, b)));
+        }
+        std::printf(" %6s\n", size.SameEnd ? "yes" : "no");
+    }
+}
+
+}  // namespace growth
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --growth-rounds=N: how many rounds Reference/Growth runs (3 unless given).
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--growth-rounds=", 16) != 0) continue;
+        growth::g_rounds = std::max(1, std::atoi(argv[i] + 16));
+        for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        --i;
+    }
     using namespace island;
     auto scene = [](const char* name, void (*run)(benchmark::State&), int iterations) {
         benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->Iterations(iterations);
@@ -785,6 +1103,7 @@ int main(int argc, char** argv) {
             RunRatio<reference::EngineScene<16>, reference::BulletScene<16>>(s, "engine", "bullet");
         },
         4);
+    ratio("Reference/Growth", growth::Run, growth::g_rounds);
     scene("Island/Game", RunScene<GameScene>, 4);
     scene("Island/EngineOnly", RunScene<EngineOnlyScene>, 4);
     scene("Island/BulletAlone", RunScene<BulletScene>, 4);
@@ -794,10 +1113,16 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(10);
     scene("Island/WithVolumes", RunScene<GameWithVolumesScene>, 4);
+    // The island grown to 1,000, 1,728, 2,197 and 4,096 cubes: where the blast leaves the frame's budget.
+    ratio("Island/Grown/10", RunGrown<10>, 2);
+    ratio("Island/Grown/12", RunGrown<12>, 2);
+    ratio("Island/Grown/13", RunGrown<13>, 2);
+    ratio("Island/Grown/16", RunGrown<16>, 2);
     scene("Island/Build", RunScene<BuildScene>, 10);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    growth::PrintTable();
     benchmark::Shutdown();
     return 0;
 }

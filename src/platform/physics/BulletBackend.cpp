@@ -62,6 +62,15 @@ btVector3 AngularFactor(RigidbodyConstraints c) {
             HasConstraint(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
 }
 
+// A body's own object says in its user index whether the body meets solids, so that the pair filter can
+// pass two dynamic bodies on the objects alone. Anything else there (Bullet's default is -1) sends the
+// pair the long way.
+constexpr int kMeetsSolids = 1;
+
+void MarkSolidContacts(BodyState& b) {
+    b.Body->setUserIndex(b.Own.PassThrough ? 0 : kMeetsSolids);
+}
+
 btTransform ObjectPose(const GameObject& o) {
     return btTransform(ToBt(o.Rotation()), ToBt(o.Position()));
 }
@@ -104,8 +113,17 @@ public:
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
             !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
             return false;
-        const Proxy* a = ProxyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-        const Proxy* b = ProxyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        // Two dynamic objects are two bodies (a collider's own object is static or kinematic), neither a
+        // trigger: Filter would pass them unless one lets solids through, which the objects say
+        // themselves. Most pairs of a heap of debris end here without their proxies (elsewhere in
+        // memory) being read.
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (!o0->isStaticOrKinematicObject() && !o1->isStaticOrKinematicObject() &&
+            o0->getUserIndex() == kMeetsSolids && o1->getUserIndex() == kMeetsSolids)
+            return true;
+        const Proxy* a = ProxyOf(o0);
+        const Proxy* b = ProxyOf(o1);
         if (!a || !b) return true;
         return _backend.Filter(*a, *b);
     }
@@ -518,6 +536,7 @@ void Backend::BodyEnabled(RigidBody& rb) {
         b.Body = std::make_unique<btRigidBody>(info);
     }
     b.Body->setUserPointer(&b.Own);
+    MarkSolidContacts(b);
     b.Body->setFlags(b.Body->getFlags() | BT_DISABLE_WORLD_GRAVITY);  // gravity is ours, per body
     b.Own.Object = b.Body.get();
     rb._state = std::move(state);
@@ -598,6 +617,7 @@ void Backend::BodyContactsChanged(RigidBody& rb) {
     if (!rb._state) return;
     Proxy& own = rb._state->Own;
     own.PassThrough = !rb._solidContacts;
+    MarkSolidContacts(*rb._state);
     QueueRefilter(own, own.PassThrough);
 }
 

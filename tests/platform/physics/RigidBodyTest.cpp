@@ -235,6 +235,50 @@ TEST_F(RigidBodyTest, ABodyWithoutSolidContactsPassesThroughSolidsWhileTriggersS
     EXPECT_FALSE(copy->GetComponent<RigidBody>()->SolidContacts());
 }
 
+// Two dynamic bodies are paired on their own objects alone (the filter's short way): a body that lets
+// solids through must still do so there, also once it has been out of play and back (its simulation state
+// is built afresh in place) and not once it is switched back.
+TEST_F(RigidBodyTest, ABodyWithoutSolidContactsPassesThroughOtherDynamicBodies) {
+    enum class Off { None, Mover, Target };
+    struct Case {
+        const char* Name;
+        Off Without;
+        bool OutOfPlayAndBack;
+        bool BackOn;
+        bool Meet;
+    };
+    const Case cases[] = {
+        {"both solid", Off::None, false, false, true},
+        {"the mover lets solids through", Off::Mover, false, false, false},
+        {"the target lets solids through", Off::Target, false, false, false},
+        {"... and was out of play", Off::Mover, true, false, false},
+        {"... and is switched back", Off::Mover, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Engine::Reset();
+        GameObject* mover = Box("mover", {0, 3, 0});
+        GameObject* target = Box("target", {0, 0, 0});
+        auto* moverBody = mover->GetComponent<RigidBody>();
+        auto* targetBody = target->GetComponent<RigidBody>();
+        moverBody->SetUseGravity(false);
+        targetBody->SetUseGravity(false);
+        Steps(1);
+        if (c.Without != Off::None)
+            (c.Without == Off::Mover ? moverBody : targetBody)->SetSolidContacts(false);
+        if (c.OutOfPlayAndBack) {
+            mover->SetActive(false);
+            Steps(1);
+            mover->SetActive(true);
+        }
+        if (c.BackOn) moverBody->SetSolidContacts(true);
+        moverBody->SetVelocity({0, -5, 0});
+        Steps(60);
+        EXPECT_EQ(targetBody->Velocity().SqrLength() > 0.01f, c.Meet) << "target at " << target->Position().y;
+        EXPECT_EQ(mover->Position().y > -1.0f, c.Meet) << "mover at " << mover->Position().y;
+    }
+}
+
 TEST_F(RigidBodyTest, BoundsFollowTheTransformAndGiveTheClosestPoint) {
     GameObject* turned = Box("turned", {1, 0, 0}, Motion::Static, {2, 2, 2});
     turned->SetRotation(Quaternion::AngleAxis(45, Vector3::Up()));
