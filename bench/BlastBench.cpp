@@ -95,15 +95,10 @@ public:
 
 /// A bare Bullet world set up as the engine sets up its own.
 struct BulletWorld {
-    /// Pools of contact manifolds and pair algorithms as large as the engine's collision configuration
-    /// keeps, so that neither side goes to the heap for contacts the other takes from its pool.
-    static btDefaultCollisionConstructionInfo Pools() {
-        btDefaultCollisionConstructionInfo pools;
-        pools.m_defaultMaxPersistentManifoldPoolSize = 16384;
-        pools.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
-        return pools;
-    }
-    btDefaultCollisionConfiguration Configuration{Pools()};
+    /// The library's default pools of contact manifolds and pair algorithms, which the engine keeps too,
+    /// so that neither side goes to the heap for contacts the other takes from its pool (both share the
+    /// process's physics heap beyond them).
+    btDefaultCollisionConfiguration Configuration{btDefaultCollisionConstructionInfo{}};
     btCollisionDispatcher Dispatcher{&Configuration};
     btDbvtBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
