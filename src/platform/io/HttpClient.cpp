@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/PlatformLog.h"
 #include "platform/core/Time.h"
+#include "platform/io/LibraryHeaps.h"
 
 namespace cubeisles {
 namespace {
@@ -260,7 +261,7 @@ HttpClient& HttpClient::Instance() {
 }
 
 HttpClient::HttpClient() : _impl(std::make_unique<Impl>()) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    LibraryHeaps::InitializeCurl();
     _impl->Multi = curl_multi_init();
     Engine::Loop().NetworkStage.SubscribeForever([this] { Poll(); });
     Engine::AddResetHook([this] { AbortAll(); });

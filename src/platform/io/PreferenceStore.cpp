@@ -13,6 +13,7 @@
 
 #include "platform/core/PlatformLog.h"
 #include "platform/io/DataDirectory.h"
+#include "platform/io/LibraryHeaps.h"
 
 namespace cubeisles {
 namespace {
@@ -223,6 +224,7 @@ struct PreferenceStore::Impl {
     }
 
     OpenResult TryOpen(const std::string& path, std::string& reason) {
+        LibraryHeaps::InitializeSqlite();
         int rc = sqlite3_open_v2(path.c_str(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return Fail(rc, reason);
         sqlite3_busy_timeout(Db, kOpenBusyTimeoutMs);
