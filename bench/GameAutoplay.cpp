@@ -6,9 +6,10 @@
 // It also splits the physics stepping by what the stage is doing: standing (before the shot's blast),
 // blast (from the detonation to the stage's end) and after clear (the debris of a cleared island, between
 // stages and under the victory popup), and samples how many of the simulated bodies are asleep. From
-// frame 3000 on it counts the heap allocations per frame: operator new's and the physics library's that
-// reached the system allocator (its requests go to its own recycling heap, which takes a block from the
-// system only when a size class has none free), their sum, and apart the library's requests.
+// frame 3000 on it counts the heap allocations per frame: operator new's, those the physics library,
+// SQLite and libcurl made of the system allocator (each allocates from a recycling heap of its own, which
+// takes a block from the system only when a size class has none free), the rest, their sum, and apart
+// the libraries' requests.
 //
 //   bench_GameAutoplay [LEVELS] [--baseline | --pairs N]
 //
@@ -293,16 +294,12 @@ int main(int argc, char** argv) {
     ++frames;
     const int firstLevel = PlayerData::Instance().Level();
     const int targetLevel = firstLevel + levels;
-    std::uint64_t allocationsAtWarm = 0, mallocsAtWarm = 0, physicsAllocationsAtWarm = 0,
-                  physicsSystemAtWarm = 0;
+    bench::AllocationSnapshot atWarm;
     std::int64_t warmFrame = -1;
     while (frames < frameCap && !loop.QuitRequested() && PlayerData::Instance().Level() < targetLevel) {
         if (frames == kWarmFrames) {
             warmFrame = frames;
-            allocationsAtWarm = bench::AllocationCount();
-            mallocsAtWarm = bench::MallocCount();
-            physicsAllocationsAtWarm = PhysicsHeap::Allocations();
-            physicsSystemAtWarm = PhysicsHeap::SystemAllocations();
+            atWarm = bench::AllocationSnapshot::Take();
         }
         RunFrame(clock);
         ++frames;
@@ -318,12 +315,8 @@ int main(int argc, char** argv) {
         }
     }
     const double playSeconds = WallSeconds() - playStart;
-    const std::uint64_t allocations = warmFrame >= 0 ? bench::AllocationCount() - allocationsAtWarm : 0;
-    const std::uint64_t mallocs = warmFrame >= 0 ? bench::MallocCount() - mallocsAtWarm : 0;
-    const std::uint64_t physicsAllocations =
-        warmFrame >= 0 ? PhysicsHeap::Allocations() - physicsAllocationsAtWarm : 0;
-    const std::uint64_t physicsSystem =
-        warmFrame >= 0 ? PhysicsHeap::SystemAllocations() - physicsSystemAtWarm : 0;
+    const bench::AllocationSnapshot counted =
+        warmFrame >= 0 ? bench::AllocationSnapshot::Take().Since(atWarm) : bench::AllocationSnapshot{};
     const int lastLevel = PlayerData::Instance().Level();
     const double peakMiB = PeakResidentMiB();
 
@@ -388,15 +381,19 @@ int main(int argc, char** argv) {
             return static_cast<double>(count) / measured;
         };
         std::printf("  %-34s %14.2f  (after frame %d; every malloc)\n", "heap allocations per frame",
-                    perFrame(mallocs), kWarmFrames);
-        std::printf("  %-34s %14.2f\n", "  of operator new", perFrame(allocations));
-        // The physics library allocates beside operator new, from its own heap: only what that heap
-        // takes from the system is a heap allocation of the frame.
-        std::printf("  %-34s %14.2f\n", "  of the physics library", perFrame(physicsSystem));
-        std::printf("  %-34s %14.2f  (SQLite, libcurl, ...)\n", "  of the other libraries",
-                    perFrame(mallocs - allocations - physicsSystem));
+                    perFrame(counted.Mallocs), kWarmFrames);
+        std::printf("  %-34s %14.2f\n", "  of operator new", perFrame(counted.OperatorNew));
+        // The physics library, SQLite and libcurl allocate beside operator new, each from a heap of its
+        // own: only what a heap takes from the system is a heap allocation of the frame.
+        std::printf("  %-34s %14.2f\n", "  of the physics library", perFrame(counted.Physics.System));
+        std::printf("  %-34s %14.2f\n", "  of SQLite", perFrame(counted.Sqlite.System));
+        std::printf("  %-34s %14.2f\n", "  of libcurl", perFrame(counted.Curl.System));
+        std::printf("  %-34s %14.2f  (name resolution, ...)\n", "  of the other libraries",
+                    perFrame(counted.OtherLibraries()));
         std::printf("  %-34s %14.2f  (served from its free lists)\n", "physics library requests per frame",
-                    perFrame(physicsAllocations));
+                    perFrame(counted.Physics.Requests));
+        std::printf("  %-34s %14.2f\n", "SQLite requests per frame", perFrame(counted.Sqlite.Requests));
+        std::printf("  %-34s %14.2f\n", "libcurl requests per frame", perFrame(counted.Curl.Requests));
         std::printf("  %-34s %14.1f\n", "physics heap reserved, MiB",
                     static_cast<double>(PhysicsHeap::ReservedBytes()) / (1024.0 * 1024.0));
     }

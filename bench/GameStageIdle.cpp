@@ -1,9 +1,9 @@
 // A stage of the game standing while the player looks at it: the real scene (session, screens, HUD with
 // its hint hand, the ad stack with its banner), headless on the simulated clock, nobody touching it. After
 // the start-up has settled it counts the heap allocations per frame (operator new's and, apart, the
-// physics library's), which a standing stage should not make, and the cost of a frame against an empty
-// engine loop timed in the same run. The physics library's requests are served by its own recycling
-// heap: those that still reach the system allocator count in the total beside operator new's.
+// libraries'), which a standing stage should not make, and the cost of a frame against an empty engine
+// loop timed in the same run. The physics library, SQLite and libcurl are each served by a recycling heap
+// of their own: what a heap still takes from the system counts in the total beside operator new's.
 //
 //   bench_GameStageIdle
 
@@ -23,7 +23,6 @@
 #include "platform/desktop/PointerInput.h"
 #include "platform/io/DataDirectory.h"
 #include "platform/io/HttpClient.h"
-#include "platform/physics/PhysicsHeap.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UiInput.h"
 #include "support/AllocationCounter.h"
@@ -63,27 +62,31 @@ int main() {
 
     BuildGameScene(GameSceneOptions::FromCommandLine(CommandLine::Parse({"--headless", "--seed", "1"})));
     for (int i = 0; i < kSettleFrames; ++i) RunFrame(clock);
-    const std::uint64_t before = bench::AllocationCount();
-    const std::uint64_t mallocsBefore = bench::MallocCount();
-    const std::uint64_t physicsBefore = PhysicsHeap::Allocations();
-    const std::uint64_t physicsSystemBefore = PhysicsHeap::SystemAllocations();
+    const bench::AllocationSnapshot before = bench::AllocationSnapshot::Take();
     start = WallSeconds();
     for (int i = 0; i < kMeasuredFrames; ++i) RunFrame(clock);
     const double frameMs = (WallSeconds() - start) * 1000.0 / kMeasuredFrames;
-    const std::uint64_t allocations = bench::AllocationCount() - before;
-    const std::uint64_t mallocs = bench::MallocCount() - mallocsBefore;
-    const std::uint64_t physicsAllocations = PhysicsHeap::Allocations() - physicsBefore;
-    const std::uint64_t physicsSystem = PhysicsHeap::SystemAllocations() - physicsSystemBefore;
+    const bench::AllocationSnapshot counted = bench::AllocationSnapshot::Take().Since(before);
 
     std::printf("standing stage, %d frames after %d of start-up\n", kMeasuredFrames, kSettleFrames);
     const auto perFrame = [](std::uint64_t count) { return static_cast<double>(count) / kMeasuredFrames; };
-    std::printf("  heap allocations per frame   %.2f  (every malloc of the process)\n", perFrame(mallocs));
-    std::printf("    of operator new            %.2f\n", perFrame(allocations));
-    std::printf("    of the physics library     %.2f\n", perFrame(physicsSystem));
-    std::printf("    of the other libraries     %.2f  (SQLite, libcurl, ...)\n",
-                perFrame(mallocs - allocations - physicsSystem));
-    std::printf("  physics library requests     %.2f per frame, served from its heap's free lists but %.2f\n",
-                perFrame(physicsAllocations), perFrame(physicsSystem));
+    std::printf("  heap allocations per frame   %.2f  (every malloc of the process)\n",
+                perFrame(counted.Mallocs));
+    std::printf("    of operator new            %.2f\n", perFrame(counted.OperatorNew));
+    std::printf("    of the physics library     %.2f\n", perFrame(counted.Physics.System));
+    std::printf("    of SQLite                  %.2f\n", perFrame(counted.Sqlite.System));
+    std::printf("    of libcurl                 %.2f\n", perFrame(counted.Curl.System));
+    std::printf("    of the other libraries     %.2f  (name resolution, ...)\n",
+                perFrame(counted.OtherLibraries()));
+    // Each of these libraries allocates from a recycling heap of its own: only what a heap takes from
+    // the system is a heap allocation of the frame.
+    const auto served = [&](const char* name, bench::HeapCount count) {
+        std::printf("  %-28s %.2f per frame, served from its heap's free lists but %.2f\n", name,
+                    perFrame(count.Requests), perFrame(count.System));
+    };
+    served("physics library requests", counted.Physics);
+    served("SQLite requests", counted.Sqlite);
+    served("libcurl requests", counted.Curl);
     std::printf("  wall time per frame          %.4f ms (empty engine loop %.5f ms, %.0fx)\n", frameMs,
                 emptyMs, frameMs / emptyMs);
     Engine::Loop().SendApplicationQuit();

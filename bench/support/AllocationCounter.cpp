@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/io/LibraryHeaps.h"
+#include "platform/physics/PhysicsHeap.h"
+
 // glibc's own entry points, which its malloc, calloc and realloc stand for: counting programs put theirs
 // in front of them so that every heap allocation of the process is seen, also those of the libraries
 // that never pass through operator new (SQLite, libcurl, the physics library's heap growing).
@@ -31,6 +34,24 @@ std::uint64_t cubeisles::bench::AllocationCount() {
 
 std::uint64_t cubeisles::bench::MallocCount() {
     return g_mallocs.load(std::memory_order_relaxed);
+}
+
+cubeisles::bench::AllocationSnapshot cubeisles::bench::AllocationSnapshot::Take() {
+    const auto count = [](const RecyclingHeap& heap) {
+        return HeapCount{heap.Allocations(), heap.SystemAllocations()};
+    };
+    return {MallocCount(), AllocationCount(),
+            HeapCount{PhysicsHeap::Allocations(), PhysicsHeap::SystemAllocations()},
+            count(LibraryHeaps::Sqlite()), count(LibraryHeaps::Curl())};
+}
+
+cubeisles::bench::AllocationSnapshot cubeisles::bench::AllocationSnapshot::Since(
+    const AllocationSnapshot& earlier) const {
+    const auto minus = [](HeapCount later, HeapCount before) {
+        return HeapCount{later.Requests - before.Requests, later.System - before.System};
+    };
+    return {Mallocs - earlier.Mallocs, OperatorNew - earlier.OperatorNew, minus(Physics, earlier.Physics),
+            minus(Sqlite, earlier.Sqlite), minus(Curl, earlier.Curl)};
 }
 
 extern "C" void* malloc(std::size_t size) {
