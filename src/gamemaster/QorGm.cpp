@@ -57,6 +57,7 @@ struct QorGmState {
     FormFields InitializationForm;
     /// The platform's device facts, which cannot change while the game runs; read at the first attempt.
     std::optional<QorGmDeviceFacts> PlatformFacts;
+    std::string InitializeUrl;
 };
 
 struct Seams {
@@ -315,8 +316,9 @@ Routine QorGm::InitializeRoutine() {
 
     const bool firstTry = !State().FailedOnce;
     const float timeout = firstTry ? TheSeams().Timeouts.FirstAttempt : TheSeams().Timeouts.LaterAttempts;
-    std::shared_ptr<HttpOperation> request =
-        HttpClient::Instance().PostForm(QorGmTrackerUrl() + "/initialize", form, timeout);
+    std::string& url = State().InitializeUrl;
+    if (url.empty()) url = QorGmTrackerUrl() + "/initialize";
+    std::shared_ptr<HttpOperation> request = HttpClient::Instance().PostForm(url, form, timeout);
     Log().Debug("Sending INITIALIZATION request");
     if (firstTry) {
         std::weak_ptr<HttpOperation> pending = request;
@@ -345,7 +347,8 @@ Routine QorGm::InitializeRoutine() {
     std::optional<JsonValue> result;
     if (!(response.TransportSucceeded() && response.Status == 200 &&
           QorGmHelper::GetServerResult(response.Text(), result))) {
-        Log().Error(Describe(response));
+        // Composed only when written: the attempt repeats while no server answers.
+        if (Log().Writes(DebugLevels::Error)) Log().Error(Describe(response));
         Fail();
         co_return;
     }
