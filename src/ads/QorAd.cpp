@@ -734,10 +734,12 @@ void QorAd::OnRewardedFailedToPlay(const std::string& adUnitId, const std::strin
 // --- impression revenue ---
 
 void QorAd::OnImpressionTracked(const std::string& adUnitId, const ImpressionData& impression) {
-    Log.Debug("AD Unit ID: " + adUnitId);
+    // Spelt out only when written: a banner reports an impression at every refresh.
+    if (Log.WritesDebug()) Log.Debug("AD Unit ID: " + adUnitId);
     if (!impression.JsonRepresentation) Log.Error("impressionData.JsonRepresentation is NULL!!");
-    const std::string json = impression.JsonRepresentation.value_or("");
-    Log.Debug("impressionData json: " + json);
+    static const std::string none;
+    const std::string& json = impression.JsonRepresentation ? *impression.JsonRepresentation : none;
+    if (Log.WritesDebug()) Log.Debug("impressionData json: " + json);
     if (IsBlank(json)) {
         Log.Error("JSON Representation is empty!!!");
         return;
@@ -749,7 +751,7 @@ void QorAd::OnImpressionTracked(const std::string& adUnitId, const ImpressionDat
     }
     const std::string format = parsed->AdUnitFormat == "Fullscreen" ? "Interstitial" : parsed->AdUnitFormat;
     const auto revenue = static_cast<float>(*parsed->PublisherRevenue);
-    Log.Debug("Impression Price: " + QorGmValueText::FloatText(revenue));
+    if (Log.WritesDebug()) Log.Debug("Impression Price: " + QorGmValueText::FloatText(revenue));
     const float reported = revenue * 10000;
     if (IAdRevenueReporter* reporter = State().Reporter) reporter->ReportAdRevenue(reported, format);
     if (IAdRevenueAnalytics* analytics = State().Analytics)

@@ -259,7 +259,14 @@ void PlayerStats::SaveToPlayerPrefs(const std::string& statKey, const StatType& 
             return saved([&] { return FloatText(v); });
         }
         case StatKind::Text: {
-            const auto v = Get<std::string>(statKey);  // an absent text is written as the empty one
+            // Read in place: a copy of the text (and of the value holding it) at every save is wasted.
+            if (const auto* text = dynamic_cast<const StringStat*>(&Entry(statKey))) {
+                static const std::string none;  // an absent text is written as the empty one
+                const std::string& v = text->Current ? *text->Current : none;
+                store.SetString(statKey, v);
+                return saved([&] { return v; });
+            }
+            const auto v = Get<std::string>(statKey);
             store.SetString(statKey, v);
             return saved([&] { return v; });
         }

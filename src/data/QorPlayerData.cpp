@@ -65,7 +65,9 @@ void QorPlayerData::SetLastActiveAt(DateTime value) {
     PlayerStats::Set<DateTime>("LastActiveAt", value);
 }
 DateTime QorPlayerData::InitialLaunchTime() {
-    return PlayerStats::Get<DateTime>("InitialLaunchTime");
+    // A key kept as a string: the game-master client asks for the player's age at every retry.
+    static const std::string key = "InitialLaunchTime";
+    return PlayerStats::Get<DateTime>(key);
 }
 void QorPlayerData::SetInitialLaunchTime(DateTime value) {
     PlayerStats::Set<DateTime>("InitialLaunchTime", value);

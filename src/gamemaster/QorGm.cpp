@@ -1,6 +1,8 @@
 #include "gamemaster/QorGm.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 
 #include "gamemaster/ILoadingOverlay.h"
 #include "gamemaster/IQorGmPlayerRecord.h"
@@ -51,6 +53,11 @@ struct QorGmState {
     TimeSpan ServerClientTimeDiff;
     DateTime ServerTime;
     std::string TrackerUrl = QorGameConfig::QorReportingServerUrl() + "/tracker";
+    /// Kept between attempts: the client retries every few seconds while no server answers.
+    FormFields InitializationForm;
+    /// The platform's device facts, which cannot change while the game runs; read at the first attempt.
+    std::optional<QorGmDeviceFacts> PlatformFacts;
+    std::string InitializeUrl;
 };
 
 struct Seams {
@@ -208,35 +215,57 @@ void QorGm::Initialize() {
 }
 
 FormFields QorGm::BuildInitializationForm() {
-    IQorGmPlayerRecord& player = Player();
-    const QorGmDeviceFacts device =
-        TheSeams().DeviceFacts ? *TheSeams().DeviceFacts : QorGmDeviceFacts::FromPlatform();
     FormFields form;
-    form.push_back({"gameId", std::to_string(QorGameConfig::Current().GameId())});
-    form.push_back({"platform", std::to_string(QorGameConfig::PlatformId())});
-    form.push_back({"environment", std::to_string(QorGameConfig::Environment())});
-    form.push_back({"deviceId", player.DeviceId()});
-    form.push_back({"userAge", std::to_string(player.UserAge())});
-    form.push_back({"lang", device.Language});
-    form.push_back({"deviceModel", device.DeviceModel});
-    form.push_back({"deviceOs", device.DeviceOs});
-    form.push_back({"clientVersion", QorGmValueText::FloatText(QorGameConfig::ClientVersion())});
-    form.push_back({"cltApiVersion", kClientApiVersion});
-    if (std::string advertisingId = player.AdvertisingId(); !advertisingId.empty())
-        form.push_back({"advertiserId", std::move(advertisingId)});
-    if (std::string crossPromotionId = player.CrossPromotionId(); !crossPromotionId.empty()) {
-        form.push_back({"crossPromotionId", std::move(crossPromotionId)});
-        form.push_back({"crossPromotionSource", player.CrossPromotionSource()});
+    FillInitializationForm(form);
+    return form;
+}
+
+void QorGm::FillInitializationForm(FormFields& form) {
+    IQorGmPlayerRecord& player = Player();
+    const QorGmDeviceFacts* device = TheSeams().DeviceFacts ? &*TheSeams().DeviceFacts : nullptr;
+    if (!device) {
+        std::optional<QorGmDeviceFacts>& facts = State().PlatformFacts;
+        if (!facts) facts = QorGmDeviceFacts::FromPlatform();
+        device = &*facts;
     }
-    form.push_back({"refSource", player.NonEmptyRefSource()});
-    auto optional = [&form](const char* name, std::string value) {
-        if (!value.empty()) form.push_back({name, std::move(value)});
+    std::size_t count = 0;
+    // Overwrites the next field in place, so a refill reuses the strings of the last one.
+    auto put = [&form, &count](std::string_view name, std::string_view value) {
+        if (count == form.size()) form.emplace_back();
+        FormField& field = form[count++];
+        field.Name.assign(name);
+        field.Value.assign(value);
+    };
+    char digits[24];
+    auto number = [&digits](std::int64_t value) {
+        const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
+        return std::string_view(digits, static_cast<std::size_t>(length));
+    };
+    put("gameId", number(QorGameConfig::Current().GameId()));
+    put("platform", number(QorGameConfig::PlatformId()));
+    put("environment", number(QorGameConfig::Environment()));
+    put("deviceId", player.DeviceId());
+    put("userAge", number(player.UserAge()));
+    put("lang", device->Language);
+    put("deviceModel", device->DeviceModel);
+    put("deviceOs", device->DeviceOs);
+    put("clientVersion", QorGmValueText::FloatText(QorGameConfig::ClientVersion()));
+    put("cltApiVersion", kClientApiVersion);
+    if (const std::string advertisingId = player.AdvertisingId(); !advertisingId.empty())
+        put("advertiserId", advertisingId);
+    if (const std::string crossPromotionId = player.CrossPromotionId(); !crossPromotionId.empty()) {
+        put("crossPromotionId", crossPromotionId);
+        put("crossPromotionSource", player.CrossPromotionSource());
+    }
+    put("refSource", player.NonEmptyRefSource());
+    auto optional = [&put](const char* name, const std::string& value) {
+        if (!value.empty()) put(name, value);
     };
     optional("adjustId", player.AdjustId());
     optional("refCampaign", player.RefCampaign());
     optional("refAdGroup", player.RefAdGroup());
     optional("refCreative", player.RefCreative());
-    return form;
+    form.resize(count);
 }
 
 Routine QorGm::InitializeRoutine() {
@@ -256,9 +285,9 @@ Routine QorGm::InitializeRoutine() {
         }
     }
 
-    FormFields form;
+    FormFields& form = State().InitializationForm;
     try {
-        form = BuildInitializationForm();
+        FillInitializationForm(form);
     } catch (const std::exception& failure) {
         // The player record cannot be read yet (its store is not ready): nothing to send this time.
         Log().Error(std::string("Initialization form CANNOT be built: ") + failure.what());
@@ -287,8 +316,9 @@ Routine QorGm::InitializeRoutine() {
 
     const bool firstTry = !State().FailedOnce;
     const float timeout = firstTry ? TheSeams().Timeouts.FirstAttempt : TheSeams().Timeouts.LaterAttempts;
-    std::shared_ptr<HttpOperation> request =
-        HttpClient::Instance().PostForm(QorGmTrackerUrl() + "/initialize", form, timeout);
+    std::string& url = State().InitializeUrl;
+    if (url.empty()) url = QorGmTrackerUrl() + "/initialize";
+    std::shared_ptr<HttpOperation> request = HttpClient::Instance().PostForm(url, form, timeout);
     Log().Debug("Sending INITIALIZATION request");
     if (firstTry) {
         std::weak_ptr<HttpOperation> pending = request;
@@ -317,7 +347,8 @@ Routine QorGm::InitializeRoutine() {
     std::optional<JsonValue> result;
     if (!(response.TransportSucceeded() && response.Status == 200 &&
           QorGmHelper::GetServerResult(response.Text(), result))) {
-        Log().Error(Describe(response));
+        // Composed only when written: the attempt repeats while no server answers.
+        if (Log().Writes(DebugLevels::Error)) Log().Error(Describe(response));
         Fail();
         co_return;
     }

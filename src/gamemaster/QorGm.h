@@ -100,6 +100,8 @@ public:
 
     /// The form of the initialization request, fields in protocol order.
     static FormFields BuildInitializationForm();
+    /// The same form written over `form`, whose fields and strings are reused where they fit.
+    static void FillInitializationForm(FormFields& form);
 
     /// The module slots; empty until their modules exist.
     static QorGmReporting* Reporting();

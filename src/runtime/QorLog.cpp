@@ -42,10 +42,14 @@ void QorLog::Special(std::string_view log, std::string_view prefix) const {
     Write(DebugLevels::Special, log, prefix);
 }
 
-void QorLog::Write(DebugLevels level, std::string_view log, std::string_view prefix) const {
-    if (static_cast<int>(DebugLevel) > static_cast<int>(level)) return;
+bool QorLog::Writes(DebugLevels level) const {
+    if (static_cast<int>(DebugLevel) > static_cast<int>(level)) return false;
     const bool isError = static_cast<int>(level) >= static_cast<int>(DebugLevels::Exception);
-    if (!IsDebugModeOn && !(isError && ErrorReporting == Errors::AlwaysWrite)) return;
+    return IsDebugModeOn || (isError && ErrorReporting == Errors::AlwaysWrite);
+}
+
+void QorLog::Write(DebugLevels level, std::string_view log, std::string_view prefix) const {
+    if (!Writes(level)) return;
     std::string message = Compose(log, prefix);
     switch (level) {
         case DebugLevels::Debug:

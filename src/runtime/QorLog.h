@@ -29,6 +29,8 @@ public:
     bool WritesDebug() const {
         return IsDebugModeOn && static_cast<int>(DebugLevel) <= static_cast<int>(DebugLevels::Debug);
     }
+    /// Whether a line of `level` is written at all (WritesDebug for any level).
+    bool Writes(DebugLevels level) const;
     void Info(std::string_view log, std::string_view prefix = {}) const;
     void Warning(std::string_view log, std::string_view prefix = {}) const;
     void Exception(std::string_view log, std::string_view prefix = {}) const;

@@ -315,3 +315,51 @@ TEST_F(QorGmInitializationTest, OverHttpsTheServerMustProveItselfWithATrustedCer
 }
 
 }  // namespace
+
+namespace {
+
+// The form is kept and refilled between attempts: what the player record says at each attempt is sent,
+// fields that emptied since the last one leave, and fields that appeared join in their place.
+TEST_F(QorGmInitializationTest, EachRetrySendsThePlayerAsItIsThen) {
+    GameConfig::Instance();
+    DeviceInfo::SetDevelopmentBuild(false);
+    QorGm::SetDeviceFacts(QorGmDeviceFacts{"Unknown", "m", "o"});
+    Player.Device = "a-device-id-longer-than-a-short-string";
+    Player.Age = 12;
+    Player.Advertising = "an-advertising-id-of-some-length";
+    Player.PromotionId = "promo";
+    Player.PromotionSource = "a cross-promotion source";
+    Player.Campaign = "campaign";
+    Server.SetDefault(kInitialize, GmReply::Text("down", 500));
+
+    QorGm::Initialize();
+    StepSettled(2);
+    Player.Device = "d";
+    Player.Age = 3;
+    Player.Advertising.clear();
+    Player.PromotionId.clear();
+    Player.Campaign.clear();
+    Player.Creative = "creative";
+    SecondsSettled(10.1f);
+    StepSettled(2);
+    Player.Advertising = "ad";
+    SecondsSettled(10.1f);
+    StepSettled(2);
+    DeviceInfo::SetDevelopmentBuild(true);
+
+    const std::string start = "gameId=22&platform=0&environment=3&";
+    const std::string device = "&lang=Unknown&deviceModel=m&deviceOs=o&clientVersion=1.3&cltApiVersion=1.2";
+    auto requests = Server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].Body, start + "deviceId=a-device-id-longer-than-a-short-string&userAge=12" +
+                                    device +
+                                    "&advertiserId=an-advertising-id-of-some-length&crossPromotionId=promo&"
+                                    "crossPromotionSource=a+cross-promotion+source&refSource=Organic&"
+                                    "refCampaign=campaign");
+    EXPECT_EQ(requests[1].Body,
+              start + "deviceId=d&userAge=3" + device + "&refSource=Organic&refCreative=creative");
+    EXPECT_EQ(requests[2].Body, start + "deviceId=d&userAge=3" + device +
+                                    "&advertiserId=ad&refSource=Organic&refCreative=creative");
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/PlatformLog.h"
+#include "platform/routines/RoutineFramePool.h"
 
 namespace cubeisles {
 
@@ -16,8 +17,16 @@ struct Routine::State {
     }
 };
 
+void* Routine::promise_type::operator new(std::size_t bytes) {
+    return RoutineFramePool::Allocate(bytes);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t bytes) noexcept {
+    RoutineFramePool::Release(frame, bytes);
+}
+
 Routine Routine::promise_type::get_return_object() {
-    auto s = std::make_shared<State>();
+    auto s = std::allocate_shared<State>(RoutineFramePool::Allocator<State>{});
     s->Handle = std::coroutine_handle<promise_type>::from_promise(*this);
     return Routine(std::move(s));
 }

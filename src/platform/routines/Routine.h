@@ -6,6 +6,7 @@
 // by the same function share a kind.
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -52,6 +53,9 @@ public:
         }
         void return_void() {}
         void unhandled_exception() { Failure = std::current_exception(); }
+        // Frames come from a recycling pool: routines that repeat reuse the frames of earlier runs.
+        static void* operator new(std::size_t bytes);
+        static void operator delete(void* frame, std::size_t bytes) noexcept;
 
         const char* Function;
         unsigned Line;

@@ -1,5 +1,8 @@
 #include "platform/sdk/DesktopAdNetwork.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include <algorithm>
 
 #include "platform/core/Engine.h"
@@ -368,19 +371,51 @@ void DesktopAdNetwork::CloseShownAd() {
 // --- impressions ---
 
 void DesktopAdNetwork::Impression(const std::string& adUnitId, const char* format, double revenue) {
-    JsonValue data = JsonValue::MakeObject();
-    data.Set("adunit_id", adUnitId);
-    data.Set("adunit_name", std::string(format) + " " + adUnitId);
-    data.Set("adunit_format", format);
-    data.Set("id", "desktop-" + std::to_string(++_impressions));
-    data.Set("currency", _settings.Currency);
-    data.Set("publisher_revenue", revenue);
-    data.Set("network_name", "desktop");
-    data.Set("precision", "estimated");
-    ImpressionTracked.Raise(adUnitId, ImpressionData{Json::Write(data)});
+    // Written into kept text, member by member as Json::Write spells an object: a banner reports an
+    // impression at every refresh.
+    if (!_impression.JsonRepresentation) _impression.JsonRepresentation.emplace();
+    std::string& out = *_impression.JsonRepresentation;
+    out.clear();
+    auto member = [&out](std::string_view name) {
+        out += out.empty() ? '{' : ',';
+        Json::AppendString(out, name);
+        out += ':';
+    };
+    member("adunit_id");
+    Json::AppendString(out, adUnitId);
+    member("adunit_name");
+    // One string of the two parts: the text escaping must see them as one (a split UTF-8 sequence).
+    _impressionName.assign(format).append(" ").append(adUnitId);
+    Json::AppendString(out, _impressionName);
+    member("adunit_format");
+    Json::AppendString(out, format);
+    member("id");
+    char digits[32];
+    const int length =
+        std::snprintf(digits, sizeof digits, "desktop-%llu", static_cast<unsigned long long>(++_impressions));
+    Json::AppendString(out, std::string_view(digits, static_cast<std::size_t>(length)));
+    member("currency");
+    const std::size_t currencyAt = out.size();
+    Json::AppendString(out, _settings.Currency);
+    // Text that needed no escaping reads back as it is; other text takes the reader's path.
+    _lastImpression.reset();
+    if (out.size() - currencyAt == _settings.Currency.size() + 2 && std::isfinite(revenue))
+        _lastImpression = ParsedImpression{format, _settings.Currency, revenue};
+    member("publisher_revenue");
+    Json::Append(out, JsonValue(revenue));
+    member("network_name");
+    Json::AppendString(out, "desktop");
+    member("precision");
+    Json::AppendString(out, "estimated");
+    out += '}';
+    ImpressionTracked.Raise(adUnitId, _impression);
 }
 
 std::optional<ParsedImpression> DesktopAdNetwork::ParseImpression(const std::string& json) const {
+    // The text of this network's own last impression holds the fields it was written from; reading it
+    // back gives them unchanged (numbers are written to read back exactly), without building a tree.
+    if (_lastImpression && _impression.JsonRepresentation && json == *_impression.JsonRepresentation)
+        return _lastImpression;
     JsonValue value;
     if (!Json::TryParse(json, value) || !value.IsObject()) return std::nullopt;
     ParsedImpression parsed;

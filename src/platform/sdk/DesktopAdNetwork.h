@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,11 @@ private:
     std::vector<LoadRequest> _requests;
     DesktopSdkTimers _timers{false};  ///< run from Tick, before the shown ad and the banners
     std::uint64_t _impressions = 0;
+    /// The last impression's text and name, kept for the next one.
+    ImpressionData _impression;
+    std::string _impressionName;
+    /// What reading that text gives, when it is known without reading (see ParseImpression).
+    std::optional<ParsedImpression> _lastImpression;
     int _nextCreative = 0;
 
     std::unique_ptr<DesktopFullScreenAd> _shown;

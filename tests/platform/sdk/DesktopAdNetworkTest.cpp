@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Time.h"
 #include "platform/io/Json.h"
@@ -411,3 +413,67 @@ TEST_F(DesktopAdNetworkTest, BehaviourComesFromTheSettingsFile) {
 }
 
 }  // namespace
+
+// The impression text is written straight into a kept buffer; it must read exactly as the JSON writer
+// spells the same object, one impression after another, and read back into the same fields.
+TEST_F(DesktopAdNetworkTest, ImpressionTextIsTheJsonOfItsFieldsEveryTime) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Units;  // shown in turn on one network
+        std::string Currency;
+        double Revenue;
+    };
+    const Case cases[] = {
+        {"plain, a long unit then a short one", {"a-rather-long-interstitial-unit", "i"}, "USD", 0.0123},
+        {"quotes and non-ASCII", {"unit \"q\" \\ é", "x"}, "€", 1e-7},
+        {"invalid UTF-8 in both", {"bad\xff", "bad\xfe unit"}, "U\xffSD", 3},
+        {"revenue that is not a number", {"n", "n"}, "USD", std::nan("")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Calls.clear();
+        Behaviour.Currency = c.Currency;
+        Behaviour.InterstitialRevenue = c.Revenue;
+        DesktopAdNetwork& n = Up();
+        int shown = 0;
+        for (const std::string& unit : c.Units) {
+            n.RequestInterstitialAd(unit, "");
+            Seconds(1.1f);
+            Calls.clear();
+            n.ShowInterstitialAd(unit);
+            Frames(1);
+            const std::string tracked = "ImpressionTracked " + unit + " ";
+            auto line = std::find_if(Calls.begin(), Calls.end(),
+                                     [&](const std::string& call) { return call.rfind(tracked, 0) == 0; });
+            ASSERT_NE(line, Calls.end());
+            const std::string text = line->substr(tracked.size());
+
+            JsonValue expected = JsonValue::MakeObject();
+            expected.Set("adunit_id", unit);
+            expected.Set("adunit_name", "Fullscreen " + unit);
+            expected.Set("adunit_format", "Fullscreen");
+            expected.Set("id", "desktop-" + std::to_string(++shown));
+            expected.Set("currency", c.Currency);
+            expected.Set("publisher_revenue", c.Revenue);
+            expected.Set("network_name", "desktop");
+            expected.Set("precision", "estimated");
+            EXPECT_EQ(text, Json::Write(expected));
+
+            JsonValue read;
+            ASSERT_TRUE(Json::TryParse(text, read));
+            const auto parsed = n.ParseImpression(text);
+            ASSERT_TRUE(parsed.has_value());
+            EXPECT_EQ(parsed->AdUnitFormat, "Fullscreen");
+            EXPECT_EQ(parsed->Currency, read.Find("currency")->AsString());
+            if (std::isfinite(c.Revenue))
+                EXPECT_EQ(parsed->PublisherRevenue, c.Revenue);
+            else
+                EXPECT_FALSE(parsed->PublisherRevenue.has_value());
+
+            n.CloseShownAd();
+            Seconds(6);
+            n.CloseShownAd();
+            Frames(2);
+        }
+    }
+}
