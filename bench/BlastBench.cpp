@@ -186,12 +186,9 @@ std::unique_ptr<btRigidBody> MakeBody(btCollisionShape& shape, CappedMotionState
     return body;
 }
 
-/// A frozen kinematic body set free: given its mass, made dynamic with gravity and woken. It is taken out
-/// of the world and put back, because Bullet files a kinematic body in the broadphase as static (it meets
-/// neither static objects nor other kinematic ones); only re-adding it files it as dynamic, so that it
-/// collides with the ground and its neighbours and falls.
-void MakeDynamic(btDiscreteDynamicsWorld& world, btRigidBody& body, float mass, int group, int mask) {
-    world.removeRigidBody(&body);
+/// A frozen kinematic body given its mass and made a free dynamic one with gravity, as the engine's
+/// RigidBody does; where it is filed is the caller's.
+void GiveMass(btRigidBody& body, float mass, const btVector3& gravity) {
     btVector3 inertia(0, 0, 0);
     const btScalar m = std::max(mass, physics::kMinMass);
     body.getCollisionShape()->calculateLocalInertia(m, inertia);
@@ -201,7 +198,16 @@ void MakeDynamic(btDiscreteDynamicsWorld& world, btRigidBody& body, float mass, 
     body.updateInertiaTensor();
     body.setLinearFactor(btVector3(1, 1, 1));
     body.setAngularFactor(btVector3(1, 1, 1));
-    body.setGravity(world.getGravity());
+    body.setGravity(gravity);
+}
+
+/// A frozen kinematic body set free: given its mass, made dynamic with gravity and woken. It is taken out
+/// of the world and put back, because Bullet files a kinematic body in the broadphase as static (it meets
+/// neither static objects nor other kinematic ones); only re-adding it files it as dynamic, so that it
+/// collides with the ground and its neighbours and falls.
+void MakeDynamic(btDiscreteDynamicsWorld& world, btRigidBody& body, float mass, int group, int mask) {
+    world.removeRigidBody(&body);
+    GiveMass(body, mass, world.getGravity());
     world.addRigidBody(&body, group, mask);
     body.activate(true);
 }
@@ -209,16 +215,7 @@ void MakeDynamic(btDiscreteDynamicsWorld& world, btRigidBody& body, float mass, 
 /// A frozen kinematic body set free where it is filed: given its mass, made dynamic with gravity and woken.
 /// Its pairs are found by OfferAgain, once every body of the blast is free.
 void SetFree(BulletWorld& world, btRigidBody& body, float mass) {
-    btVector3 inertia(0, 0, 0);
-    const btScalar m = std::max(mass, physics::kMinMass);
-    body.getCollisionShape()->calculateLocalInertia(m, inertia);
-    body.setMassProps(m, inertia);
-    body.setCollisionFlags(body.getCollisionFlags() &
-                           ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
-    body.updateInertiaTensor();
-    body.setLinearFactor(btVector3(1, 1, 1));
-    body.setAngularFactor(btVector3(1, 1, 1));
-    body.setGravity(world.World.getGravity());
+    GiveMass(body, mass, world.World.getGravity());
     body.activate(true);
 }
 
