@@ -43,8 +43,16 @@ std::size_t ClassOf(std::size_t bytes) {
 
 }  // namespace
 
+// Under AddressSanitizer every frame goes back to the heap, so that a routine resumed after its frame was
+// freed is still caught there rather than running on in a recycled block.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
 void* RoutineFramePool::Allocate(std::size_t bytes) {
-    if (bytes > kLargestPooled) return ::operator new(bytes);
+    if (!kPooled || bytes > kLargestPooled) return ::operator new(bytes);
     const std::size_t sizeClass = ClassOf(bytes);
     FreeBlock*& head = heads[sizeClass];
     if (FreeBlock* block = head) {
@@ -57,7 +65,7 @@ void* RoutineFramePool::Allocate(std::size_t bytes) {
 
 void RoutineFramePool::Release(void* block, std::size_t bytes) noexcept {
     if (!block) return;
-    if (bytes > kLargestPooled || drained) {
+    if (!kPooled || bytes > kLargestPooled || drained) {
         ::operator delete(block);
         return;
     }
