@@ -59,27 +59,18 @@ bool MixerAudioBackend::Open() {
     want.format = AUDIO_S16SYS;
     want.channels = kOutputChannels;
     want.samples = kBufferFrames;
+    // Each way of staying silent after the audio subsystem started: said once, the subsystem stopped.
+    const auto silent = [](const char* why, const std::string& detail) {
+        PlatformLog::Write(LogKind::Info, std::string("[Audio] ") + why + ", playing silent: " + detail);
+        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    };
     const SDL_AudioDeviceID probe = Sdl().SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (probe == 0) {
-        PlatformLog::Write(
-            LogKind::Info,
-            std::string("[Audio] The sound device did not open, playing silent: ") + Sdl().SDL_GetError());
-        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
+    if (probe == 0) return silent("The sound device did not open", Sdl().SDL_GetError());
     Sdl().SDL_CloseAudioDevice(probe);
-    if (!MixerLibrary::Get(&unavailable)) {
-        PlatformLog::Write(LogKind::Info, "[Audio] No sound library, playing silent: " + unavailable);
-        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    if (Mixer().Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0) {
-        PlatformLog::Write(
-            LogKind::Info,
-            std::string("[Audio] The sound device did not open, playing silent: ") + Sdl().SDL_GetError());
-        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
+    if (!MixerLibrary::Get(&unavailable)) return silent("No sound library", unavailable);
+    if (Mixer().Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0)
+        return silent("The sound device did not open", Sdl().SDL_GetError());
     Mixer().Mix_AllocateChannels(kChannels);
     _open = true;
     return true;
